@@ -1,0 +1,91 @@
+#include "tools/lxd_build/sources/chinese_builder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/text.h"
+#include "tools/lxd_build/sources/definition_cutter.h"
+#include "tools/lxd_build/sources/gloss_cleaner.h"
+#include "tools/lxd_build/sources/pinyin.h"
+#include "tools/lxd_build/sources/text_utils.h"
+
+namespace glossa::lxd_build {
+namespace {
+
+bool IsAcceptableHeadword(std::string_view simplified) {
+  return StartsWithCjkIdeograph(simplified) &&
+         simplified.find_first_of(",;\\\t\n\r") == std::string_view::npos;
+}
+
+// Orders the readings of one written form: everyday readings before names (capitalised pinyin)
+// and before readings that only point at other words; then by how much the reading says and
+// how many compounds use it.
+double ReadingImportance(const CedictEntry& entry, const CedictUsage& usage) {
+  double translations = 0;
+  for (const std::string& g : entry.glosses) translations += IsNonTranslationGloss(g) ? 0 : 1;
+  double importance = 10 * translations +
+                      8 * std::log2(1.0 + usage.ReadingCount(entry.simplified, entry.pinyin));
+  if (translations == 0) importance -= 500;
+  if (!entry.pinyin.empty() && IsAsciiUpper(entry.pinyin[0])) importance -= 1000;
+  return importance;
+}
+
+}  // namespace
+
+std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
+                                         const CedictUsage& usage) {
+  std::unordered_map<std::string, size_t> group_of;
+  std::vector<std::vector<const CedictEntry*>> groups;
+  for (const CedictEntry& entry : cedict) {
+    if (!IsAcceptableHeadword(entry.simplified)) continue;
+    // Keys compare lower-cased, so "卡拉OK" and "卡拉ok" are one headword.
+    auto [it, inserted] = group_of.emplace(Utf16ToUtf8(ToLowerSimple(Utf8ToUtf16(entry.simplified))),
+                                           groups.size());
+    if (inserted) groups.emplace_back();
+    groups[it->second].push_back(&entry);
+  }
+
+  std::vector<DictRecord> records;
+  records.reserve(groups.size());
+  std::vector<std::pair<double, const CedictEntry*>> ranked;
+  for (const auto& group : groups) {
+    ranked.clear();
+    for (const CedictEntry* e : group) ranked.emplace_back(ReadingImportance(*e, usage), e);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    std::vector<std::string> readings, readings_lower, glosses;
+    for (const auto& [importance, e] : ranked) {
+      std::string reading = MarkPinyin(e->pinyin);
+      std::string lower = AsciiLower(e->pinyin);
+      if (std::find(readings_lower.begin(), readings_lower.end(), lower) == readings_lower.end()) {
+        readings.push_back(std::move(reading));
+        readings_lower.push_back(std::move(lower));
+      }
+      for (const std::string& g : e->glosses) {
+        std::string shown = FormatGlossForDisplay(g);
+        if (shown.empty() || std::find(glosses.begin(), glosses.end(), shown) != glosses.end()) {
+          continue;
+        }
+        glosses.push_back(std::move(shown));
+      }
+    }
+    if (glosses.empty()) continue;
+
+    std::string header = "[";
+    for (size_t i = 0; i < readings.size(); ++i) {
+      if (i > 0) header += ", ";
+      header += readings[i];
+    }
+    header += "]";
+    std::vector<std::string> lines;
+    lines.push_back(std::move(header));
+    lines.insert(lines.end(), glosses.begin(), glosses.end());
+    records.push_back({group.front()->simplified, CutDefinition(JoinLines(lines), 2)});
+  }
+  return records;
+}
+
+}  // namespace glossa::lxd_build

@@ -1,0 +1,27 @@
+// What the English builder asks WordNet about a word: how its uses divide among the parts of
+// speech, whether it is mostly a name, and which words are related to its common senses.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/lxd_build/sources/wordnet_reader.h"
+
+namespace glossa::lxd_build {
+
+// Corpus weight of each part of speech (WordNetPos order). Untagged senses count a little, so a
+// word WordNet knows never weighs zero in a part of speech it has.
+std::array<double, kPosCount> PartOfSpeechWeights(const WordNet& wordnet, std::string_view lemma);
+
+// Share (0..1) of the noun weight carried by senses written with a capital ("China" rather than
+// "china"). 0 when the word has no noun sense.
+double ProperNounShare(const WordNet& wordnet, std::string_view lemma);
+
+// Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
+// `main_pos` first. Empty when WordNet has nothing to add.
+std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma,
+                                          WordNetPos main_pos);
+
+}  // namespace glossa::lxd_build
