@@ -19,7 +19,7 @@ struct DictRecord {
 struct LxdWriterOptions {
   // A block is closed before the record that would take it past this size; a block always
   // holds at least one record.
-  size_t block_bytes = 2048;
+  size_t block_bytes = 1024;
 };
 
 // Why a write was refused. `index` is the position of the offending record in the caller's

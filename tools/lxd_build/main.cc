@@ -25,8 +25,8 @@ constexpr char kUsage[] =
     "\n"
     "TSV lines are headword<TAB>definition, the definition as stored (lines separated by \\n,\n"
     "English phonetics coded between slashes). --from-sources builds the shipped dictionary from\n"
-    "CC-CEDICT, CMUdict, WordNet and SUBTLEX frequencies, and writes LXDict.zip (gzip) and\n"
-    "lxdict-credits.txt beside OUT.\n";
+    "CC-CEDICT, CMUdict, WordNet, SUBTLEX frequencies and the jieba word list, and writes\n"
+    "LXDict.zip (gzip) and lxdict-credits.txt beside OUT.\n";
 
 int UsageError(const std::string& why) {
   std::fprintf(stderr, "lxd-build: %s\n%s", why.c_str(), kUsage);

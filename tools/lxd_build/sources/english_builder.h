@@ -7,6 +7,7 @@
 #include "dict/lxd_writer.h"
 #include "tools/lxd_build/sources/cedict_reader.h"
 #include "tools/lxd_build/sources/cedict_usage.h"
+#include "tools/lxd_build/sources/chinese_word_counts.h"
 #include "tools/lxd_build/sources/cmudict_reader.h"
 #include "tools/lxd_build/sources/frequency_list.h"
 #include "tools/lxd_build/sources/wordnet_reader.h"
@@ -19,6 +20,7 @@ struct EnglishSources {
   const Pronunciations& pronunciations;
   const WordNet& wordnet;
   const std::vector<WordCount>& frequencies;  // most frequent first
+  const ChineseWordCounts& chinese_counts;
 };
 
 // One record per listed word that has a Chinese translation (directly, or through the word it

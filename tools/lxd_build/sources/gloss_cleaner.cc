@@ -11,33 +11,74 @@ namespace {
 
 // Glosses (or pieces) starting like this point elsewhere instead of translating.
 constexpr std::string_view kReferencePrefixes[] = {
-    "see ",          "see also",      "also written",  "also pr.",    "taiwan pr.",
-    "pr. ",          "abbr. for",     "abbr. of",      "abbr. to",    "abbr.",
-    "same as",       "surname ",      "classifier for", "classifier used", "used in",
-    "used as",       "cl:",           "name of",       "e.g. ",
-    "i.e. ",         "cf. ",
+    "see ",     "see also", "also written", "also pr.", "taiwan pr.", "pr. ",           "abbr. for",
+    "abbr. of", "abbr. to", "abbr.",        "same as",  "surname ",   "classifier for", "classifier used",
+    "used in",  "used as",  "cl:",          "name of",  "e.g. ",      "i.e. ",          "cf. ",
 };
 
 constexpr std::string_view kRegisterNotes[] = {
-    "literary", "bound form", "old",      "archaic",   "arch.",        "dialect",
-    "tw",       "hk",         "cantonese", "slang",    "internet slang", "coll.",
-    "colloquial", "derog.",   "vulgar",   "euphemism", "jocular",      "classical",
-    "onom.",    "honorific",  "humble",   "polite",    "old-fashioned", "obsolete",
-    "taiwan",   "in former times", "dialect of beijing", "northern dialect", "offensive",
+    "literary",
+    "bound form",
+    "old",
+    "archaic",
+    "arch.",
+    "dialect",
+    "tw",
+    "hk",
+    "cantonese",
+    "slang",
+    "internet slang",
+    "coll.",
+    "colloquial",
+    "derog.",
+    "vulgar",
+    "euphemism",
+    "jocular",
+    "classical",
+    "onom.",
+    "honorific",
+    "humble",
+    "polite",
+    "old-fashioned",
+    "obsolete",
+    "taiwan",
+    "in former times",
+    "dialect of beijing",
+    "northern dialect",
+    "offensive",
     "formal",
 };
 
 constexpr std::string_view kDomainNotes[] = {
-    "math.",       "mathematics", "chemistry",   "computing",  "medicine",   "tcm",
-    "physics",     "buddhism",    "botany",      "sports",     "geology",    "law",
-    "music",       "military",    "anatomy",     "finance",    "linguistics", "zoology",
-    "biology",     "electronics", "astronomy",   "grammar",    "economics",  "golf",
-    "computer",    "meteorology", "statistics",  "gaming",     "geometry",   "biochemistry",
-    "agriculture", "chinese medicine", "mining", "basketball", "psychology", "photography",
-    "pharmacology", "textiles",   "religion",    "particle physics", "aviation", "theater",
-    "sport",       "baseball",    "architecture", "accounting", "soccer",   "bird species of china",
-    "taoism",      "genetics",    "engineering", "physiology", "philosophy", "chess",
-    "pathology",   "electricity", "printing",    "telecommunications",
+    "math.",        "mathematics",
+    "chemistry",    "computing",
+    "medicine",     "tcm",
+    "physics",      "buddhism",
+    "botany",       "sports",
+    "geology",      "law",
+    "music",        "military",
+    "anatomy",      "finance",
+    "linguistics",  "zoology",
+    "biology",      "electronics",
+    "astronomy",    "grammar",
+    "economics",    "golf",
+    "computer",     "meteorology",
+    "statistics",   "gaming",
+    "geometry",     "biochemistry",
+    "agriculture",  "chinese medicine",
+    "mining",       "basketball",
+    "psychology",   "photography",
+    "pharmacology", "textiles",
+    "religion",     "particle physics",
+    "aviation",     "theater",
+    "sport",        "baseball",
+    "architecture", "accounting",
+    "soccer",       "bird species of china",
+    "taoism",       "genetics",
+    "engineering",  "physiology",
+    "philosophy",   "chess",
+    "pathology",    "electricity",
+    "printing",     "telecommunications",
 };
 
 template <size_t N>
@@ -67,6 +108,9 @@ uint32_t NotesOfParenthetical(std::string_view inside) {
       notes |= kNoteRegister;
     } else if (InList(kDomainNotes, p)) {
       notes |= kNoteDomain;
+    } else if (p == "name" || p == "person name" || p == "male name" || p == "female name" || p == "given name" ||
+               p == "a personal name" || p == "surname") {
+      notes |= kNotePersonName;
     } else if (p == "loanword" || p == "abbr." || p == "s" || p == "es") {
       // Neutral: says nothing about how usable the translation is.
     } else {
@@ -137,7 +181,46 @@ bool IsReference(std::string_view text) {
   return at != std::string::npos && at <= 24 && lower.substr(0, at).find(';') == std::string::npos;
 }
 
+// Stand-ins for the object in a phrase gloss ("to apply for sth").
+constexpr std::string_view kPlaceholders[] = {"sth", "sb", "oneself", "something", "somebody", "someone"};
+
+// Never adverb particles: the phrase keeps the word's own meaning whatever follows.
+constexpr std::string_view kPrepositions[] = {"for",  "with", "of",      "from",   "into",    "at",
+                                              "upon", "onto", "against", "toward", "towards", "to"};
+// Prepositions when an object follows them, perhaps adverb particles when nothing does.
+constexpr std::string_view kPrepositionsOrParticles[] = {"on", "in", "about", "by"};
+
+bool IsLowerWord(std::string_view word) {
+  if (word.empty()) return false;
+  for (char c : word) {
+    if (!(c >= 'a' && c <= 'z') && c != '-') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+PhraseGloss ParsePhraseGloss(std::string_view piece) {
+  const std::vector<std::string_view> words = Split(piece, ' ');
+  if (words.size() < 2 || !IsLowerWord(words[0]) || InList(kPlaceholders, words[0]) ||
+      InList(kPrepositions, words[0]) || InList(kPrepositionsOrParticles, words[0])) {
+    return {};
+  }
+  int prepositions = 0;
+  bool certain = true;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string_view w = words[i];
+    if (InList(kPlaceholders, w)) continue;
+    if (InList(kPrepositionsOrParticles, w)) {
+      certain = certain && i + 1 < words.size() && InList(kPlaceholders, words[i + 1]);
+    } else if (!InList(kPrepositions, w)) {
+      return {};
+    }
+    ++prepositions;
+  }
+  if (prepositions != 1) return {};
+  return {words[0], certain};
+}
 
 bool IsNonTranslationGloss(std::string_view raw) {
   if (Trim(raw).empty()) return true;
@@ -187,8 +270,8 @@ std::vector<GlossPiece> CleanGloss(std::string_view raw) {
     std::string text = CollapseSpaces(StripBrackets(part, &notes));
     if (StripPrefix(&text, "fig. ")) notes |= kNoteFigurative;
     if (StripPrefix(&text, "lit. ")) continue;
-    while (!text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?' ||
-                             text.back() == ',' || text.back() == ':')) {
+    while (!text.empty() && (text.back() == '.' || text.back() == '!' || text.back() == '?' || text.back() == ',' ||
+                             text.back() == ':')) {
       text.pop_back();
     }
     text = CollapseSpaces(text);
@@ -196,8 +279,7 @@ std::vector<GlossPiece> CleanGloss(std::string_view raw) {
       notes |= kNoteStative;
     } else if (StripPrefix(&text, "to ")) {
       notes |= kNoteVerb;
-    } else if (StripPrefix(&text, "a ") || StripPrefix(&text, "an ") ||
-               StripPrefix(&text, "the ")) {
+    } else if (StripPrefix(&text, "a ") || StripPrefix(&text, "an ") || StripPrefix(&text, "the ")) {
       notes |= kNoteArticle;
     }
     text = CollapseSpaces(text);
@@ -222,8 +304,7 @@ std::string FormatGlossForDisplay(std::string_view raw) {
       const std::string_view inside = raw.substr(i + 1, close - i - 1);
       // Bracketed pinyin right after Chinese text names that word's reading; the word alone
       // is what a reader can look up, so the reading goes.
-      const bool after_chinese = ContainsCjk(std::string_view(out).substr(
-          out.size() >= 3 ? out.size() - 3 : 0));
+      const bool after_chinese = ContainsCjk(std::string_view(out).substr(out.size() >= 3 ? out.size() - 3 : 0));
       if (!after_chinese) {
         out.push_back('[');
         out += MarkPinyin(inside);

@@ -20,6 +20,7 @@ enum GlossNote : uint32_t {
   kNoteNarrowed = 1 << 5,    // any other parenthetical: the sense is a narrower one
   kNoteStative = 1 << 6,     // written "to be ...": an adjective in English
   kNoteArticle = 1 << 7,     // written "a ..."/"the ...": a noun in English
+  kNotePersonName = 1 << 8,  // "Jack (name)": a transliterated personal name
 };
 
 struct GlossPiece {
@@ -37,6 +38,17 @@ bool IsNonTranslationGloss(std::string_view raw);
 // "to " and leading articles are stripped (and recorded in `notes`). Pieces that are
 // cross-references or still hold Chinese text are left out. Empty when nothing remains.
 std::vector<GlossPiece> CleanGloss(std::string_view raw);
+
+// A cleaned gloss piece that only adds one preposition and placeholders to a word: "apply for
+// sth", "look for", "compare sth with sth", "rely on sb", "depend on".
+struct PhraseGloss {
+  std::string_view head;  // the word the phrase is built on; empty when the piece is no such phrase
+  // False for "on", "in", "about" and "by" with nothing after them: there they may be adverb
+  // particles that make a new verb out of the word ("turn on", "give in", "bring about").
+  bool certain = false;
+};
+
+PhraseGloss ParsePhraseGloss(std::string_view piece);
 
 // Display form for the Chinese part: "traditional|simplified[pin1 yin1]" references become the
 // simplified form, other bracketed pinyin gets tone marks, and spacing is normalised.

@@ -15,8 +15,7 @@ constexpr size_t kMaxRelated = 4;
 // A sense is "common" when it is one of the first few of its part of speech or was seen often.
 bool IsCommonSense(const WordNetSense& sense, int best_tag_count) {
   if (sense.sense_number == 1) return true;
-  return sense.sense_number <= 3 && sense.tag_count * 4 >= best_tag_count &&
-         sense.tag_count > 0;
+  return sense.sense_number <= 3 && sense.tag_count * 4 >= best_tag_count && sense.tag_count > 0;
 }
 
 std::string DisplayWord(std::string_view synset_word) {
@@ -33,8 +32,7 @@ int WordNumber(const WordNetSynset& synset, std::string_view lemma) {
   return 0;
 }
 
-void AddUnique(std::vector<std::string>* list, std::string word, std::string_view lemma,
-               size_t limit) {
+void AddUnique(std::vector<std::string>* list, std::string word, std::string_view lemma, size_t limit) {
   if (list->size() >= limit || AsciiLower(word) == lemma) return;
   for (const std::string& w : *list) {
     if (AsciiLower(w) == AsciiLower(word)) return;
@@ -77,8 +75,23 @@ double ProperNounShare(const WordNet& wordnet, std::string_view lemma) {
   return total > 0 ? proper / total : 0;
 }
 
-std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma,
-                                          WordNetPos main_pos) {
+std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string_view lemma) {
+  const std::vector<WordNetSense>& senses = wordnet.Senses(lemma);
+  std::array<int, kPosCount> best_tag{};
+  for (const WordNetSense& s : senses) best_tag[s.pos] = std::max(best_tag[s.pos], s.tag_count);
+  std::vector<std::string> out;
+  WordNetSynset synset;
+  for (const WordNetSense& sense : senses) {
+    if (!IsCommonSense(sense, best_tag[sense.pos]) || !wordnet.GetSynset(sense.pos, sense.offset, &synset)) continue;
+    for (const std::string& w : synset.words) {
+      std::string word = AsciiLower(DisplayWord(w));
+      if (word != lemma && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos) {
   std::vector<WordNetSense> senses = wordnet.Senses(lemma);
   if (senses.empty()) return {};
   std::array<int, kPosCount> best_tag{};
@@ -106,8 +119,10 @@ std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_vi
       const size_t index = p.target > 0 ? static_cast<size_t>(p.target - 1) : 0;
       if (index >= target.words.size()) continue;
       std::string word = DisplayWord(target.words[index]);
-      if (antonym) AddUnique(&antonyms, std::move(word), lemma, kMaxAntonyms);
-      else AddUnique(&related, std::move(word), lemma, kMaxRelated);
+      if (antonym)
+        AddUnique(&antonyms, std::move(word), lemma, kMaxAntonyms);
+      else
+        AddUnique(&related, std::move(word), lemma, kMaxRelated);
     }
   }
   std::vector<std::string> lines;

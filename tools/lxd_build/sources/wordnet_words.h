@@ -19,9 +19,12 @@ std::array<double, kPosCount> PartOfSpeechWeights(const WordNet& wordnet, std::s
 // "china"). 0 when the word has no noun sense.
 double ProperNounShare(const WordNet& wordnet, std::string_view lemma);
 
+// Lower-case words that share one of the word's common senses ("begin" for "start"), spaces
+// between the words of a compound, any part of speech.
+std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
+
 // Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
 // `main_pos` first. Empty when WordNet has nothing to add.
-std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma,
-                                          WordNetPos main_pos);
+std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos);
 
 }  // namespace glossa::lxd_build
