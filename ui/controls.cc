@@ -1,0 +1,110 @@
+// Retained state of the controls and their built-in touch behaviour.
+#include "ui/controls.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "ui/win_api.h"
+#include "ui/window.h"
+
+namespace glossa::ui {
+namespace {
+
+std::unordered_map<uint32_t, UiWin*>& Controls() {
+  static std::unordered_map<uint32_t, UiWin*> controls;
+  return controls;
+}
+uint32_t g_next_key = 1;
+
+}  // namespace
+
+UiWin::UiWin() : key_(g_next_key++) { Controls()[key_] = this; }
+
+UiWin::~UiWin() {
+  Controls().erase(key_);
+  if (owner_ != nullptr) owner_->RemoveUiWin(this);
+}
+
+UiWin* ControlFromKey(uint32_t key) {
+  const auto it = Controls().find(key);
+  return it == Controls().end() ? nullptr : it->second;
+}
+
+void UiWin::SetPos(int x, int y, int width, int height) {
+  rect_ = RECT{x, y, x + width, y + height};
+  Invalidate();
+}
+
+void UiWin::SetVisible(bool visible) {
+  visible_ = visible;
+  Invalidate();
+}
+
+void UiWin::SetEnable(bool enabled) {
+  enabled_ = enabled;
+  Invalidate();
+}
+
+void UiWin::SetPressed(bool pressed) {
+  pressed_ = pressed;
+  Invalidate();
+}
+
+void UiWin::SetText(std::u16string_view text) {
+  text_ = text;
+  Invalidate();
+}
+
+void UiWin::Invalidate() { MarkSceneChanged(); }
+
+void UiButton::OnTouch(TouchPhase phase, int x, int y) {
+  if (phase != TouchPhase::kUp || !GetRect().Contains(x, y) || GetParentWindow() == nullptr) return;
+  PostMessage(GetParentWindow()->m_hWnd, WM_MZ_COMMAND, static_cast<WPARAM>(GetID()), 0);
+}
+
+void UiSingleLineEdit::UserTyped(std::u16string_view text) {
+  if (text == GetText()) return;
+  SetText(text);
+  if (on_text_changed) on_text_changed(*this);
+}
+
+void UiSingleLineEdit::SetFocus(bool focused) {
+  focused_ = focused;
+  Invalidate();
+}
+
+void UiListEx::OnTouch(TouchPhase phase, int x, int y) {
+  if (on_touch) on_touch(*this, phase, CalcIndexOfPos(x, y), x, y);
+}
+
+void UiListEx::AddItem(ListItemEx item) {
+  items_.push_back(std::move(item));
+  Invalidate();
+}
+
+void UiListEx::RemoveAll() {
+  items_.clear();
+  selected_ = -1;
+  top_ = 0;
+  Invalidate();
+}
+
+void UiListEx::SetSelectedIndex(int index) {
+  selected_ = index;
+  Invalidate();
+}
+
+void UiListEx::SetTopPos(int pixels) {
+  top_ = pixels < 0 ? 0 : pixels;
+  Invalidate();
+}
+
+int UiListEx::CalcIndexOfPos(int, int y) const {
+  if (item_height_ <= 0) return -1;
+  const int offset = y - GetRect().top + top_;
+  if (offset < 0) return -1;
+  const int row = offset / item_height_;
+  return row < static_cast<int>(items_.size()) ? row : -1;
+}
+
+}  // namespace glossa::ui

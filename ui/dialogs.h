@@ -1,0 +1,66 @@
+// Message boxes and the wait dialog of the UI framework.
+//
+// A message box is a modal window: the call shows it and returns the answer once the user taps one
+// of its buttons (or, for the automatic box, once its time is up). Tests install a responder
+// instead, which answers at once; every box asked for is recorded either way.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/controls.h"
+#include "ui/window.h"
+
+namespace glossa::ui {
+
+// MzMessageBoxV2 kinds the program uses: one OK button, or a question whose first button answers 1.
+inline constexpr int MZ_MB_INFORMATION = 1;
+inline constexpr int MZ_MB_QUESTION = 3;
+
+struct DialogRequest {
+  enum class Kind { kMessageBox, kAutoClose };
+  Kind kind = Kind::kMessageBox;
+  HWND owner = 0;
+  std::u16string text;
+  std::u16string title;
+  std::vector<std::u16string> buttons;
+  uint32_t auto_close_ms = 0;
+};
+
+// Returns the answer for a box (1 = first button, 2 = second).
+using DialogResponder = std::function<int(const DialogRequest&)>;
+void SetDialogResponder(DialogResponder responder);
+const std::vector<DialogRequest>& DialogHistory();
+void ClearDialogHistory();
+
+// An information box with one button; returns 1.
+int MzMessageBoxEx(HWND owner, std::u16string_view text, std::u16string_view title, UINT style = 0, UINT flags = 0);
+// kind MZ_MB_INFORMATION (one button, answers 1) or MZ_MB_QUESTION (answers 1 or 2).
+int MzMessageBoxV2(HWND owner, std::u16string_view text, int kind, int flags);
+// Shows `text` and closes by itself after `ms` milliseconds (or when tapped); returns 1.
+int MzAutoMsgBoxEx(HWND owner, std::u16string_view text, uint32_t ms);
+
+// The busy indicator; MzEndWaitDlg without a shown dialog does nothing.
+void MzBeginWaitDlg(HWND parent, const char16_t* text, int value);
+void MzEndWaitDlg();
+bool IsWaitDialogShown();
+
+// The window of a shown message box, drawn by the display like any window.
+class MessageBoxWnd : public CMzWnd {
+ public:
+  explicit MessageBoxWnd(const DialogRequest& request);
+  std::u16string_view GetMzClassName() const override { return u"MzMessageBox"; }
+  BOOL OnInitDialog() override;
+  void OnMzCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(UINT id) override;
+  const DialogRequest& request() const { return request_; }
+
+ private:
+  DialogRequest request_;
+  UiStatic text_;
+  UiButton buttons_[2];
+};
+
+}  // namespace glossa::ui

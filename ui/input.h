@@ -1,0 +1,33 @@
+// Input from the display (or a test driver) delivered to windows and controls. UI thread only;
+// the display server hands events over with Loop().PostTask.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "ui/controls.h"
+
+namespace glossa::ui {
+
+// A pointer event at work-area coordinates. The window under the pointer at kDown receives every
+// phase until kUp (as WM_LBUTTONDOWN / WM_MOUSEMOVE / WM_LBUTTONUP, posted), and so does the
+// control under it (OnTouch, at once). While a modal window runs, only it receives pointer input;
+// a shown wait dialog swallows it.
+void DeliverPointer(TouchPhase phase, int x, int y);
+
+// Text typed into the edit control with this key. Unknown keys are ignored.
+void DeliverText(uint32_t control_key, std::u16string_view text);
+
+// Focus moved to (or away from) an edit control.
+void DeliverFocus(uint32_t control_key, bool focused);
+
+// The handset's Home key: goes to the main window (the first top-level window that is not a popup).
+void DeliverHomeKey();
+
+// The user closed the program's page: WM_CLOSE to the main window.
+void DeliverClose();
+
+// The main window as defined above, or 0.
+HWND MainWindowHandle();
+
+}  // namespace glossa::ui

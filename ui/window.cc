@@ -1,0 +1,299 @@
+// Window registry, dispatch, modal loops and the window-system calls.
+#include "ui/window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "ui/app.h"
+#include "ui/controls.h"
+#include "ui/message_loop.h"
+#include "ui/win_api.h"
+
+namespace glossa::ui {
+
+// Handles to windows. Lookups of a window object happen on the UI thread; the set of live handles
+// is also read by PostMessage from other threads, hence the lock.
+class WindowRegistry {
+ public:
+  static WindowRegistry& Get() {
+    static WindowRegistry registry;
+    return registry;
+  }
+  HWND Add(CMzWnd* window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const HWND hwnd = next_++;
+    if (next_ == HWND_BROADCAST) ++next_;
+    windows_[hwnd] = window;
+    order_.push_back(hwnd);
+    return hwnd;
+  }
+  void Remove(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    windows_.erase(hwnd);
+    std::erase(order_, hwnd);
+  }
+  CMzWnd* Find(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second;
+  }
+  std::vector<CMzWnd*> InOrder() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<CMzWnd*> out;
+    for (HWND h : order_) out.push_back(windows_[h]);
+    return out;
+  }
+
+ private:
+  std::mutex mutex_;
+  HWND next_ = 1;
+  std::unordered_map<HWND, CMzWnd*> windows_;
+  std::vector<HWND> order_;
+};
+
+namespace {
+std::atomic<uint64_t> g_scene_version{1};
+std::vector<CMzWnd*> g_modal_stack;
+}  // namespace
+
+uint64_t SceneVersion() { return g_scene_version.load(); }
+void MarkSceneChanged() { g_scene_version.fetch_add(1); }
+
+CMzWnd* FromHandle(HWND hwnd) { return hwnd == 0 ? nullptr : WindowRegistry::Get().Find(hwnd); }
+bool IsWindow(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
+
+std::vector<CMzWnd*> TopLevelWindows() {
+  std::vector<CMzWnd*> out;
+  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
+    if (w->GetParent() == 0 || (w->GetStyle() & WS_POPUP) != 0) out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<CMzWnd*> ModalWindows() { return g_modal_stack; }
+
+CMzWnd::CMzWnd() = default;
+
+CMzWnd::~CMzWnd() { DestroyWindow(); }
+
+BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, uint32_t style, uint32_t) {
+  if (m_hWnd != 0) return 0;
+  parent_ = parent;
+  id_ = id;
+  style_ = style;
+  rect_ = RECT{x, y, x + width, y + height};
+  m_hWnd = WindowRegistry::Get().Add(this);
+  MarkSceneChanged();
+  if (!OnInitDialog()) {
+    DestroyWindow();
+    return 0;
+  }
+  return 1;
+}
+
+void CMzWnd::DestroyWindow() {
+  if (m_hWnd == 0) return;
+  if (modal_depth_ > 0) EndModal(0);
+  Loop().KillTimers(m_hWnd);
+  WindowRegistry::Get().Remove(m_hWnd);
+  m_hWnd = 0;
+  visible_ = false;
+  MarkSceneChanged();
+}
+
+LRESULT CMzWnd::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MZ_COMMAND:
+      OnMzCommand(wParam, lParam);
+      break;
+    case WM_TIMER:
+      OnTimer(static_cast<UINT>(wParam));
+      break;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      break;
+    case WM_LBUTTONUP:
+      OnLButtonUp(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      break;
+    case WM_MOUSEMOVE:
+      OnMouseMove(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      break;
+    case WM_DESTROY:
+      DestroyWindow();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT CMzWndEx::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MZ_SHELL_HOMEKEY) {
+    OnShellHomeKey(message, wParam, lParam);
+    return 0;
+  }
+  return CMzWnd::MzDefWndProc(message, wParam, lParam);
+}
+
+void CMzWndEx::AnimateWindow(int, bool show) { Show(show, true); }
+
+RECT CMzWnd::GetScreenRect() const {
+  RECT r = rect_;
+  for (CMzWnd* p = FromHandle(parent_); p != nullptr && (style_ & WS_POPUP) == 0; p = FromHandle(p->parent_)) {
+    r.left += p->rect_.left;
+    r.right += p->rect_.left;
+    r.top += p->rect_.top;
+    r.bottom += p->rect_.top;
+    if ((p->style_ & WS_POPUP) != 0) break;
+  }
+  return r;
+}
+
+void CMzWnd::MoveWindow(int x, int y, int width, int height) {
+  rect_ = RECT{x, y, x + width, y + height};
+  MarkSceneChanged();
+}
+
+void CMzWnd::Show(bool show, bool) {
+  if (visible_ != show) {
+    visible_ = show;
+    MarkSceneChanged();
+  }
+}
+
+bool CMzWnd::IsShownOnScreen() const {
+  if (!visible_ || m_hWnd == 0) return false;
+  if ((style_ & WS_POPUP) != 0) return true;
+  const CMzWnd* parent = FromHandle(parent_);
+  return parent == nullptr || parent->IsShownOnScreen();
+}
+
+void CMzWnd::SetWindowText(std::u16string_view text) {
+  title_ = text;
+  MarkSceneChanged();
+}
+
+void CMzWnd::AddUiWin(UiWin* control) {
+  if (std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return;
+  control->owner_ = this;
+  controls_.push_back(control);
+  MarkSceneChanged();
+}
+
+void CMzWnd::RemoveUiWin(UiWin* control) {
+  std::erase(controls_, control);
+  control->owner_ = nullptr;
+  MarkSceneChanged();
+}
+
+std::vector<CMzWnd*> CMzWnd::Children() const {
+  std::vector<CMzWnd*> out;
+  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
+    if (w->parent_ == m_hWnd && (w->style_ & WS_POPUP) == 0) out.push_back(w);
+  }
+  return out;
+}
+
+void CMzWnd::Invalidate() { MarkSceneChanged(); }
+
+void CMzWnd::SetTimer(UINT id, uint32_t interval_ms) {
+  if (m_hWnd != 0) Loop().SetTimer(m_hWnd, id, interval_ms);
+}
+
+void CMzWnd::KillTimer(UINT id) {
+  if (m_hWnd != 0) Loop().KillTimer(m_hWnd, id);
+}
+
+int CMzWnd::DoModal() {
+  if (m_hWnd == 0) return 0;
+  modal_ended_ = false;
+  modal_result_ = 0;
+  ++modal_depth_;
+  g_modal_stack.push_back(this);
+  Show(true, true);
+  MSG msg;
+  const HWND self = m_hWnd;
+  while (!modal_ended_) {
+    if (!Loop().GetMessage(&msg)) {
+      Loop().Quit(static_cast<int>(msg.wParam));  // the outer loop must see the quit as well
+      break;
+    }
+    if (!PreTranslateAppMessage(&msg)) DispatchMessage(msg);
+    if (!IsWindow(self)) break;
+  }
+  std::erase(g_modal_stack, this);
+  if (IsWindow(self)) {
+    --modal_depth_;
+    Show(false, true);
+  }
+  MarkSceneChanged();
+  return modal_result_;
+}
+
+void CMzWnd::EndModal(int result) {
+  modal_result_ = result;
+  modal_ended_ = true;
+  if (modal_depth_ > 0 && m_hWnd == 0) --modal_depth_;
+  // The modal loop may be inside GetMessage (EndModal can run from a task); a message returns it.
+  MSG wake;
+  wake.message = WM_NULL;
+  Loop().Post(wake);
+}
+
+bool CMzWnd::SetForegroundWindow() {
+  MarkSceneChanged();
+  return m_hWnd != 0;
+}
+
+void DispatchMessage(const MSG& msg) {
+  if (msg.message == WM_QUIT) return;
+  CMzWnd* window = FromHandle(msg.hwnd);
+  if (window != nullptr) window->MzDefWndProc(msg.message, msg.wParam, msg.lParam);
+}
+
+// --- Window-system calls ----------------------------------------------------------------------
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == HWND_BROADCAST) {
+    for (CMzWnd* w : TopLevelWindows()) PostMessage(w->m_hWnd, message, wParam, lParam);
+    return true;
+  }
+  if (!IsWindow(hwnd)) return false;
+  MSG msg;
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  Loop().Post(msg);
+  return true;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CMzWnd* window = FromHandle(hwnd);
+  return window == nullptr ? 0 : window->MzDefWndProc(message, wParam, lParam);
+}
+
+void PostQuitMessage(int exit_code) { Loop().Quit(exit_code); }
+
+UINT RegisterWindowMessage(std::u16string_view name) {
+  static std::mutex mutex;
+  static std::map<std::u16string, UINT, std::less<>> names;
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto it = names.find(name);
+  if (it != names.end()) return it->second;
+  const UINT number = kFirstRegisteredMessage + static_cast<UINT>(names.size());
+  names.emplace(std::u16string(name), number);
+  return number;
+}
+
+HWND FindWindow(std::u16string_view class_name) {
+  for (CMzWnd* w : TopLevelWindows()) {
+    if (w->GetMzClassName() == class_name) return w->m_hWnd;
+  }
+  return 0;
+}
+
+}  // namespace glossa::ui
