@@ -10,6 +10,7 @@ apt_packages=(
   libsqlite3-dev libtinyxml2-dev zlib1g-dev libssl-dev
   nlohmann-json3-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  chromium fonts-noto-cjk
 )
 command -v node >/dev/null 2>&1 || apt_packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || apt_packages+=(npm)

@@ -2,6 +2,8 @@
 // registered messages and finding windows by class name.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "ui/win_types.h"
@@ -21,7 +23,24 @@ void PostQuitMessage(int exit_code);
 // Returns the same number (>= kFirstRegisteredMessage) for the same name for the life of the process.
 UINT RegisterWindowMessage(std::u16string_view name);
 
-// The first existing top-level window whose class name is `class_name`, or 0.
+// The first existing top-level window whose class name is `class_name`; failing that, the main
+// window of another running process of this program that has that class (a remote handle, see
+// ui/remote_window.h); else 0.
 HWND FindWindow(std::u16string_view class_name);
+
+// Show or hide (SW_SHOW / SW_HIDE). For a remote handle, SW_SHOW asks that process to show its window.
+bool ShowWindow(HWND hwnd, int command);
+// False for a remote handle: its state is not known here.
+bool IsWindowVisible(HWND hwnd);
+// Raises the window and brings the display to the front.
+bool SetForegroundWindow(HWND hwnd);
+
+// What bringing the display to the front means (the display installs it; nothing by default).
+void SetDisplayRaiser(std::function<void()> raise);
+
+// Opens `url` outside the program (the display opens a new browser tab). Without an opener installed
+// the request is written to the debug output.
+void OpenExternalUrl(const std::string& url);
+void SetExternalUrlOpener(std::function<void(const std::string&)> opener);
 
 }  // namespace glossa::ui

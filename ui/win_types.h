@@ -55,3 +55,13 @@ inline constexpr int SW_HIDE = 0;
 inline constexpr int SW_SHOW = 5;
 
 }  // namespace glossa::ui
+
+namespace glossa {
+// The program's windows speak these types throughout.
+using ui::BOOL;
+using ui::HWND;
+using ui::LPARAM;
+using ui::LRESULT;
+using ui::UINT;
+using ui::WPARAM;
+}  // namespace glossa

@@ -6,10 +6,13 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
+#include "platform/platform.h"
 #include "ui/app.h"
 #include "ui/controls.h"
 #include "ui/message_loop.h"
+#include "ui/remote_window.h"
 #include "ui/win_api.h"
 
 namespace glossa::ui {
@@ -57,7 +60,18 @@ class WindowRegistry {
 namespace {
 std::atomic<uint64_t> g_scene_version{1};
 std::vector<CMzWnd*> g_modal_stack;
+std::function<void()> g_display_raiser;
+std::function<void(const std::string&)> g_url_opener;
+std::string g_publish_scope;
+std::function<void()> g_screen_needed;
 }  // namespace
+
+void SetScreenNeeded(std::function<void()> callback) { g_screen_needed = std::move(callback); }
+
+void SetWindowClassScope(const std::string& scope) {
+  g_publish_scope = scope;
+  SetRemoteWindowScope(scope);
+}
 
 uint64_t SceneVersion() { return g_scene_version.load(); }
 void MarkSceneChanged() { g_scene_version.fetch_add(1); }
@@ -87,6 +101,17 @@ BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, ui
   rect_ = RECT{x, y, x + width, y + height};
   m_hWnd = WindowRegistry::Get().Add(this);
   MarkSceneChanged();
+  if (g_screen_needed) std::exchange(g_screen_needed, nullptr)();
+  // Main windows are findable by class from other processes of the same program.
+  if (parent == 0 && (style & WS_POPUP) == 0 && !g_publish_scope.empty()) {
+    const HWND self = m_hWnd;
+    PublishWindowClass(g_publish_scope, GetMzClassName(), [self] {
+      if (CMzWnd* w = FromHandle(self)) {
+        w->Show(true, true);
+        w->SetForegroundWindow();
+      }
+    });
+  }
   if (!OnInitDialog()) {
     DestroyWindow();
     return 0;
@@ -244,8 +269,10 @@ void CMzWnd::EndModal(int result) {
 }
 
 bool CMzWnd::SetForegroundWindow() {
+  if (m_hWnd == 0) return false;
+  if (g_display_raiser) g_display_raiser();
   MarkSceneChanged();
-  return m_hWnd != 0;
+  return true;
 }
 
 void DispatchMessage(const MSG& msg) {
@@ -293,7 +320,38 @@ HWND FindWindow(std::u16string_view class_name) {
   for (CMzWnd* w : TopLevelWindows()) {
     if (w->GetMzClassName() == class_name) return w->m_hWnd;
   }
-  return 0;
+  return FindRemoteWindow(class_name);
 }
+
+bool ShowWindow(HWND hwnd, int command) {
+  if (hwnd >= kFirstRemoteHandle) return command == SW_SHOW && ShowRemoteWindow(hwnd);
+  CMzWnd* window = FromHandle(hwnd);
+  if (window == nullptr) return false;
+  window->Show(command != SW_HIDE, true);
+  return true;
+}
+
+bool IsWindowVisible(HWND hwnd) {
+  const CMzWnd* window = hwnd >= kFirstRemoteHandle ? nullptr : FromHandle(hwnd);
+  return window != nullptr && window->IsVisible();
+}
+
+bool SetForegroundWindow(HWND hwnd) {
+  if (hwnd >= kFirstRemoteHandle) return ShowRemoteWindow(hwnd);
+  CMzWnd* window = FromHandle(hwnd);
+  return window != nullptr && window->SetForegroundWindow();
+}
+
+void SetDisplayRaiser(std::function<void()> raise) { g_display_raiser = std::move(raise); }
+
+void OpenExternalUrl(const std::string& url) {
+  if (g_url_opener) {
+    g_url_opener(url);
+  } else {
+    OutputDebugString("external browser: " + url + "\n");
+  }
+}
+
+void SetExternalUrlOpener(std::function<void(const std::string&)> opener) { g_url_opener = std::move(opener); }
 
 }  // namespace glossa::ui

@@ -2,6 +2,7 @@
 // dispatch, timers and modal loops. All members are for the UI thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,13 @@ bool IsWindow(HWND hwnd);
 std::vector<CMzWnd*> TopLevelWindows();
 // Windows currently running DoModal, innermost last.
 std::vector<CMzWnd*> ModalWindows();
+
+// Main windows (top-level, not popups) created after this are findable by class name from other
+// processes that use the same scope (the program folder). Empty (the default) publishes nothing.
+void SetWindowClassScope(const std::string& scope);
+
+// Called once, when the first window is created: the moment the program needs its screen.
+void SetScreenNeeded(std::function<void()> callback);
 
 // Delivers one message to its window (dropping it when the window is gone).
 void DispatchMessage(const MSG& msg);

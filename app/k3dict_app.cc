@@ -1,0 +1,115 @@
+// Start-up and shutdown of the program, in the order the handset program kept.
+#include "app/k3dict_app.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app_globals.h"
+#include "app/settings_records.h"
+#include "app/usb_storage.h"
+#include "app/wait.h"
+#include "device/device_identity.h"
+#include "platform/named_mutex.h"
+#include "ui/dialogs.h"
+#include "ui/win_api.h"
+
+namespace glossa {
+namespace {
+
+constexpr int kAnimationShow = 13;
+
+void EnsureCacheFolder() {
+  const std::string cache = ProgramFolder() + "cache";
+  struct stat st;
+  if (::stat(cache.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ::mkdir(cache.c_str(), 0755);  // failure ignored
+}
+
+// Deletes the files directly in "cache"; sub-folders are left alone and failures ignored.
+void EmptyCacheFolder() {
+  const std::string cache = ProgramFolder() + "cache/";
+  DIR* dir = ::opendir(cache.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string path = cache + entry->d_name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
+DragScrollState& DragScroll() {
+  static DragScrollState state;
+  return state;
+}
+
+BOOL CK3DictApp::Init() {
+  // 1-2. One instance per program folder: a second start shows the first and ends.
+  if (CreateNamedMutex(ProgramFolder(), "LxDictMutex") == NamedMutexResult::kAlreadyExists) {
+    const ui::HWND running = ui::FindWindow(u"CK3DictMainWnd");
+    if (running != 0) {
+      if (!ui::IsWindowVisible(running)) ui::ShowWindow(running, ui::SW_SHOW);
+      ui::SetForegroundWindow(running);
+    }
+    m_initialised = 0;
+    ui::PostQuitMessage(0);
+    return 0;
+  }
+  // 3. The program's files are out of reach while the storage is lent to a USB host.
+  if (UsbStorageQuery() == 0) {
+    ui::MzMessageBoxEx(0, u"该程序不能在U盘模式下运行，请先断开USB连接", u"", 0, 0);
+    m_initialised = 0;
+    ui::PostQuitMessage(0);
+    return 0;
+  }
+  // 4-5. COM and the common controls need no set-up here.
+  BeginWait();
+  // 7. ProgramFolder was fixed before the application object ran (see main).
+  ReadAppConfig(&TheAppConfig());
+  ReadUsageStats(&TheUsageStats());
+  ReadDeviceIdentity();
+  EnsureCacheFolder();
+  ui::RECT area;
+  ui::MzGetWorkArea(&area);
+  m_mainWnd.Create(area.left, area.top, area.Width(), area.Height(), 0, 0, 0, 0);
+  m_mainWnd.dict_view().dictionary().Open(ProgramFolder() + "lxdict.lxd");
+  // 14. The lookup history ("hist.txt") loads here once the dictionary view keeps one.
+  IncrementCounter(&UsageStats::AppLaunch);
+  EndWait();
+  if (ui::MzGetParam(1) == 1) m_mainWnd.AnimateWindow(kAnimationShow, true);
+  m_mainWnd.Show(true, true);
+  m_initialised = 1;
+  return 1;
+}
+
+int CK3DictApp::Done() {
+  if (m_initialised == 1) {
+    WriteAppConfig(TheAppConfig());
+    WriteUsageStats(TheUsageStats());
+    EmptyCacheFolder();
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  return CMzApp::Done();
+}
+
+BOOL CK3DictApp::PreTranslateMessage(ui::MSG* msg) {
+  DragScrollState& drag = DragScroll();
+  if (!drag.active || msg->message != ui::WM_MOUSEMOVE) return 0;
+  const int y = msg->y;
+  if (drag.last_y != 0) {
+    const int delta = drag.last_y - y;
+    drag.last_delta = delta;
+    if (CurrentTab() == 1) m_mainWnd.dict_view().ScrollPageBy(delta);
+    if (CurrentTab() == 2) m_mainWnd.baike_view().ScrollPageBy(delta);
+  }
+  drag.last_y = y;
+  return 0;
+}
+
+}  // namespace glossa

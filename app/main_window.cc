@@ -1,0 +1,207 @@
+// Main window initialisation, view switching and message routing.
+#include "app/main_window.h"
+
+#include <memory>
+
+#include "app/messages.h"
+#include "app/usb_storage.h"
+#include "app/wait.h"
+#include "platform/text.h"
+#include "ui/app.h"
+#include "ui/dialogs.h"
+#include "ui/win_api.h"
+
+namespace glossa {
+namespace {
+int g_current_tab = 1;
+}  // namespace
+
+int CurrentTab() { return g_current_tab; }
+
+BOOL CK3DictMainWnd::OnInitDialog() {
+  if (!CMzWndEx::OnInitDialog()) return 0;
+  SetWindowText(u"Vexil词典");
+  m_usbNotifyMsg = UsbNotifyRegister();
+  // The network client starts here, with host slots 0-2 set to the dictionary, translation and
+  // portal services, once the online features exist.
+  const int width = GetWidth();
+  const int height = GetHeight();
+  m_toolBar.Create(0, height - kToolBarHeight, width, kToolBarHeight, m_hWnd);
+  m_hMainWnd = m_hWnd;
+  // The wordbook store opens here and is handed to the views, with the wordbook.
+  const int view_height = height - kToolBarHeight;
+  m_cdView.Create(0, 0, width, view_height, m_hWnd);
+  m_bkView.Create(0, 0, width, view_height, m_hWnd);
+  m_fyView.Create(0, 0, width, view_height, m_hWnd);
+  m_wbView.Create(0, 0, width, view_height, m_hWnd);
+  m_optionView.Create(0, 0, width, view_height, m_hWnd);
+  m_toolBar.Show(true, true);
+  m_bkView.ShowView(false);
+  m_fyView.ShowView(false);
+  m_optionView.ShowView(false);
+  m_wbView.ShowView(false);
+  m_cdView.ShowView(true);
+  g_current_tab = 1;
+  m_currentView = &m_cdView;
+  return 1;
+}
+
+LRESULT CK3DictMainWnd::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_usbNotifyMsg != -1 && message == static_cast<UINT>(m_usbNotifyMsg)) {
+    if (wParam == 0) ui::PostQuitMessage(0);  // the storage was just lent to a USB host
+  } else {
+    switch (message) {
+      case ui::WM_CLOSE:
+        ui::PostQuitMessage(0);
+        break;
+      case WM_NET_STATE:
+        if (m_currentView != nullptr) ui::PostMessage(m_currentView->m_hWnd, WM_NET_STATE, wParam, 0);
+        break;
+      case WM_UPDATE_RESULT:
+        EndWait();
+        if (wParam == 0) {
+          ui::SendMessage(m_hWnd, WM_UPDATE_ANSWER, 1, reinterpret_cast<LPARAM>(m_updateAddress.c_str()));
+        } else {
+          ui::SendMessage(m_hWnd, WM_UPDATE_ANSWER, 0, 0);
+        }
+        break;
+      case WM_UPDATE_ANSWER:
+        if (wParam != 0) {
+          if (ui::MzMessageBoxV2(m_hWnd, u"发现新版本，是否立即下载？", ui::MZ_MB_QUESTION, 1) == 1 && lParam != 0) {
+            ui::OpenExternalUrl(reinterpret_cast<const char*>(lParam));
+          }
+        } else {
+          ui::MzMessageBoxV2(m_hWnd, u"未发现新版本", ui::MZ_MB_INFORMATION, 1);
+        }
+        break;
+      case WM_UPDATE_FAILED:
+        EndWait();
+        ui::MzMessageBoxV2(m_hWnd, wParam != 0 ? u"数据通信错误，请稍后再试!" : u"网络连接异常，请稍后再试!",
+                           ui::MZ_MB_INFORMATION, 1);
+        break;
+      case WM_CHECK_UPDATE:
+        BeginWait();
+        StartUpdateCheck();
+        break;
+      case WM_SWITCH_VIEW:
+        SwitchView(static_cast<int>(wParam));
+        break;
+      case WM_SHOW_WORD_IN_DICT:
+        m_cdView.SetInputText(m_wbView.current_word);
+        m_wbView.ShowView(false);
+        m_cdView.ShowView(true);
+        ui::PostMessage(m_cdView.m_hWnd, ui::WM_MZ_COMMAND, kCmdDictSearch, 0);
+        ui::SendMessage(m_toolBar.m_hWnd, ui::WM_MZ_COMMAND, kIdTabDict, 0);
+        break;
+      case WM_WORDBOOK_REFRESH:
+        // The account's user name comes from the wordbook store once accounts exist.
+        m_wbView.SetAccountCaption(u"未登录单词本帐号");
+        break;
+      case WM_WORDBOOK_DIRTY:
+        m_wbView.dirty = true;
+        break;
+      case WM_CLEAR_WORDBOOK:
+        BeginWait();
+        // The wordbook store deletes every word here.
+        m_wbView.dirty = true;
+        EndWait();
+        break;
+      case WM_OPEN_ACCOUNT:
+        OpenAccountDialog();
+        break;
+      default:
+        break;
+    }
+  }
+  return CMzWndEx::MzDefWndProc(message, wParam, lParam);
+}
+
+void CK3DictMainWnd::SwitchView(int tab) {
+  const int previous = g_current_tab;
+  g_current_tab = tab;
+  switch (tab) {
+    case 1: {
+      m_optionView.ShowView(false);
+      m_bkView.ShowView(false);
+      m_fyView.ShowView(false);
+      m_wbView.ShowView(false);
+      m_cdView.ShowView(true);
+      m_currentView = &m_cdView;
+      if (previous == 2) {
+        const std::u16string word = m_bkView.GetInputText();
+        if (!word.empty() && word != m_cdView.GetInputText()) {
+          m_cdView.SetInputText(word);
+          if (word != m_cdView.shown_word()) ui::PostMessage(m_cdView.m_hWnd, ui::WM_MZ_COMMAND, kCmdDictSearch, 0);
+        }
+      }
+      break;
+    }
+    case 2: {
+      m_optionView.ShowView(false);
+      m_fyView.ShowView(false);
+      m_cdView.ShowView(false);
+      m_wbView.ShowView(false);
+      m_bkView.ShowView(true);
+      m_currentView = &m_bkView;
+      if (previous == 1) {
+        const std::u16string word = m_cdView.GetInputText();
+        if (!word.empty() && word != m_bkView.GetInputText()) {
+          m_bkView.SetInputText(word);
+          if (word != m_bkView.shown_word()) ui::PostMessage(m_bkView.m_hWnd, ui::WM_MZ_COMMAND, kCmdBaikeSearch, 0);
+        }
+      }
+      break;
+    }
+    case 3:
+      m_optionView.ShowView(false);
+      m_cdView.ShowView(false);
+      m_bkView.ShowView(false);
+      m_wbView.ShowView(false);
+      m_fyView.ShowView(true);
+      m_currentView = &m_fyView;
+      break;
+    case 4:
+      m_fyView.ShowView(false);
+      m_cdView.ShowView(false);
+      m_bkView.ShowView(false);
+      m_optionView.ShowView(false);
+      m_wbView.ShowView(true);
+      break;
+    case 5:
+      m_fyView.ShowView(false);
+      m_cdView.ShowView(false);
+      m_bkView.ShowView(false);
+      m_wbView.ShowView(false);
+      m_optionView.ShowView(true);
+      break;
+    default:
+      break;
+  }
+  Invalidate();
+}
+
+void CK3DictMainWnd::OpenAccountDialog() {
+  auto dialog = std::make_unique<cDictAccountView>();
+  ui::RECT area;
+  ui::MzGetWorkArea(&area);
+  dialog->Create(area.left, area.top, area.Width(), area.Height(), m_hWnd, 0, ui::WS_POPUP);
+  m_accountDlg = dialog->m_hWnd;
+  dialog->SetAnimateType_Show(1);
+  dialog->SetAnimateType_Hide(2);
+  dialog->DoModal();
+  dialog->DestroyWindow();
+  m_accountDlg = 0;
+}
+
+void CK3DictMainWnd::StartUpdateCheck() {
+  // Without the network client the check cannot reach the server: it fails as a connection error.
+  ui::PostMessage(m_hWnd, WM_UPDATE_FAILED, 0, 0);
+}
+
+void CK3DictMainWnd::OnShellHomeKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_accountDlg != 0) ui::SendMessage(m_accountDlg, ui::WM_DESTROY, 0, 0);
+  ui::PostQuitMessage(0);
+  CMzWndEx::OnShellHomeKey(message, wParam, lParam);
+}
+
+}  // namespace glossa

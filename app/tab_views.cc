@@ -1,0 +1,114 @@
+// The tab views' current contents.
+#include "app/tab_views.h"
+
+#include "app/messages.h"
+
+namespace glossa {
+
+namespace {
+
+// The status line's text for a transport state; nullptr leaves the line as it is.
+const char16_t* NetStateText(WPARAM state) {
+  switch (state) {
+    case 0:
+      return u"初始化网络...";
+    case 1:
+    case 6:
+      return u"";
+    case 2:
+      return u"建立连接...";
+    case 3:
+      return u"发送请求...";
+    case 4:
+      return u"接收数据...";
+    case 5:
+      return u"网络异常！";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+LRESULT cDictInputView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NET_STATE && static_cast<int>(wParam) != last_net_state_) {
+    last_net_state_ = static_cast<int>(wParam);
+    if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
+  }
+  return cDictView::MzDefWndProc(message, wParam, lParam);
+}
+
+BOOL cDictInputView::OnInitDialog() {
+  const int w = GetWidth();
+  heading_.SetPos(0, 0, w, 60);
+  heading_.SetText(Heading());
+  AddUiWin(&heading_);
+  input_.SetPos(10, 70, w - 20, 60);
+  input_.SetTip(InputTip());
+  AddUiWin(&input_);
+  status_.SetPos(0, GetHeight() - 30, w, 30);
+  status_.SetText(u"初始化网络...");
+  AddUiWin(&status_);
+  return 1;
+}
+
+void cDictInputView::SetStatusText(std::u16string_view text) {
+  status_.SetText(text);
+  status_.Update();
+}
+
+void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFFF) == kCmdDictSearch && !GetInputText().empty()) shown_word_ = GetInputText();
+}
+
+void cDictBkView::OnMzCommand(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFFF) == kCmdBaikeSearch && !GetInputText().empty()) shown_word_ = GetInputText();
+}
+
+void cDictBkView::ShowView(bool show) {
+  // Hiding takes the focus from the input box so that the on-screen keyboard closes.
+  if (!show) input().SetFocus(false);
+  cDictView::ShowView(show);
+}
+
+void cDictFyView::ShowView(bool show) {
+  if (!show) input().SetFocus(false);
+  cDictView::ShowView(show);
+}
+
+cDictWbView::~cDictWbView() {
+  // Only a view that was set up has settings worth keeping; an aborted start writes nothing.
+  if (m_hWnd != 0) WriteWordbookPrefs(prefs_);
+}
+
+BOOL cDictWbView::OnInitDialog() {
+  ReadWordbookPrefs(&prefs_);
+  caption_.SetPos(0, 0, GetWidth(), 60);
+  caption_.SetText(u"未登录单词本帐号");
+  AddUiWin(&caption_);
+  return 1;
+}
+
+BOOL cDictOptionView::OnInitDialog() {
+  heading_.SetPos(0, 0, GetWidth(), 60);
+  heading_.SetText(u"菜单");
+  AddUiWin(&heading_);
+  return 1;
+}
+
+BOOL cDictAccountView::OnInitDialog() {
+  heading_.SetPos(0, 0, GetWidth(), 60);
+  heading_.SetText(u"单词本帐号");
+  AddUiWin(&heading_);
+  close_.SetID(1);
+  close_.SetPos(GetWidth() - 110, 5, 100, 50);
+  close_.SetText(u"关闭");
+  AddUiWin(&close_);
+  return 1;
+}
+
+void cDictAccountView::OnMzCommand(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFFF) == 1) EndModal(0);
+}
+
+}  // namespace glossa

@@ -1,0 +1,61 @@
+// The display: serves the page that draws the UI framework's scene in a browser and turns the page's
+// input back into framework input. Only loopback, and only for whoever holds the address's token.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace glossa::ui {
+
+// Two HTTP listeners on 127.0.0.1:
+// - the UI listener serves the page (GET /, /app.js, /style.css, /res/NAME), streams the scene as
+//   Server-Sent Events (GET /events) and takes input (POST /input);
+// - the content listener is the separate origin for untrusted documents shown in a frame. It answers
+//   404 to every accepted request for now.
+// Every request on either listener must carry the token (query parameter "token" or header
+// "X-Glossa-Token") and a Host header naming that listener ("127.0.0.1:PORT" or "localhost:PORT");
+// a POST carrying an Origin header must come from that same origin. Anything else gets 403.
+//
+// Threads: Start and Stop belong to the UI thread (they install and remove Loop().on_idle). The
+// listeners run on their own threads and reach the framework only through Loop().PostTask.
+// BringToFront and the accessors may be called from any thread.
+class DisplayServer {
+ public:
+  struct Options {
+    int port = 0;          // 0: any free port
+    std::string web_root;  // folder with index.html, app.js, style.css and res/
+  };
+
+  DisplayServer();
+  ~DisplayServer();  // Stop()
+  DisplayServer(const DisplayServer&) = delete;
+  DisplayServer& operator=(const DisplayServer&) = delete;
+
+  // Binds both listeners and starts serving. While started, the server owns Loop().on_idle (it calls
+  // the handler that was installed before it, then publishes the scene when SceneVersion() moved).
+  // The first scene is published by a task posted here, so a page that connects before the loop is
+  // ever idle still gets one. SIGPIPE is ignored from here on, since a browser may drop a stream at
+  // any moment. Returns false with a reason in *error (and nothing left running) when a listener
+  // cannot be bound or the server is already started.
+  bool Start(const Options& options, std::string* error);
+
+  // "http://127.0.0.1:PORT/?token=TOKEN"; empty when not started.
+  std::string Address() const;
+  int port() const;
+  int content_port() const;
+  const std::string& token() const;  // 32 hex digits (128 random bits), fixed at construction
+
+  // Asks every open page to take the focus (for a second start of the program).
+  void BringToFront();
+
+  // Tells the open pages that the program ends, closes their streams, stops both listeners and
+  // gives Loop().on_idle back. Idempotent.
+  void Stop();
+
+  struct Impl;  // shared with the listener threads and posted tasks, which may outlive a call
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace glossa::ui
