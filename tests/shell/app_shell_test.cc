@@ -90,9 +90,7 @@ TEST_F(AppShellTest, StorageLentToAUsbHostRefusesAndWritesNothing) {
   driver_.PumpUntilIdle();
   EXPECT_EQ(driver_.quit_code(), 0);
   app.Done();
-  auto after = FilesIn(folder_.path());
-  std::erase_if(after, [](const std::string& name) { return name == ".LxDictMutex.lock"; });
-  EXPECT_EQ(after, std::vector<std::string>{});
+  EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{});
 }
 
 TEST_F(AppShellTest, ASecondInstanceShowsTheFirstAndEndsWithoutWriting) {
@@ -220,6 +218,34 @@ TEST_F(AppShellTest, HomeKeyClosesTheAccountDialogAndEndsTheProgram) {
   EXPECT_EQ(app.main_window().account_dialog(), 0u);
   EXPECT_TRUE(ui::ModalWindows().empty());
   EXPECT_EQ(driver_.quit_code(), 0);
+}
+
+}  // namespace
+}  // namespace glossa
+
+namespace glossa {
+namespace {
+
+TEST_F(AppShellTest, DraggingScrollsTheShownResultPage) {
+  ScopedPlatform platform(Handset(folder_.path()));
+  CK3DictApp app;
+  ASSERT_EQ(app.Init(), 1);
+  CK3DictMainWnd& main = app.main_window();
+  DragScroll() = DragScrollState{true, 0, 0};  // a gesture began on the page
+  driver_.Press(200, 400);
+  driver_.Move(200, 400);  // the first move only records where the finger is
+  EXPECT_EQ(main.dict_view().scrolled(), 0);
+  driver_.Move(200, 370);  // finger up by 30: the page scrolls down by 30
+  EXPECT_EQ(main.dict_view().scrolled(), 30);
+  EXPECT_EQ(DragScroll().last_delta, 30);
+  driver_.Release(200, 370);
+  driver_.Tap(TabX(3), kTabY);
+  driver_.Move(200, 300);
+  EXPECT_EQ(main.dict_view().scrolled(), 30);  // other tabs do not scroll
+  DragScroll() = DragScrollState{};
+  driver_.Tap(TabX(1), kTabY);
+  driver_.Move(200, 100);
+  EXPECT_EQ(main.dict_view().scrolled(), 30);  // no gesture, no scrolling
 }
 
 }  // namespace
