@@ -59,5 +59,19 @@ for text in "3d" "" " " "xyz"; do
   [ ! -s "$work/out" ] || { echo "FAIL suggest '$text' printed:"; cat "$work/out"; failures=$((failures + 1)); }
 done
 
+"$bin/glossa-cli" render --dict "$work/d.lxd" Apple >"$work/out" 2>"$work/err"
+check "render shows the entry in the shipped template" 0 $? '<h1 class="phrase">apple</h1>' "$work/out"
+grep -qF '<img src="img\fonts\230.jpg" />' "$work/out" || { echo "FAIL render has no phonetic image"; failures=$((failures + 1)); }
+grep -qF '<li>n. 苹果树</li>' "$work/out" || { echo "FAIL render has no list item"; failures=$((failures + 1)); }
+! grep -qF '$' "$work/out" || { echo "FAIL render left a placeholder:"; grep -F '$' "$work/out"; failures=$((failures + 1)); }
+printf '<b>$PHRASE</b><ul>$BASIC_TRANS</ul>' > "$work/t.htm"
+"$bin/glossa-cli" render --dict "$work/d.lxd" --template "$work/t.htm" 书 >"$work/out" 2>"$work/err"
+check "render with a given template links the words of a Chinese entry" 0 $? \
+  '<b>书</b><ul><li><a href = "app:link:book">book</a></li><li><a href = "app:link:letter">letter</a></li>' "$work/out"
+"$bin/glossa-cli" render --dict "$work/d.lxd" zzz >"$work/out" 2>"$work/err"
+check "render of a missing word" 1 $? "not found: zzz" "$work/err"
+"$bin/glossa-cli" render --dict "$work/none.lxd" apple >"$work/out" 2>"$work/err"
+check "render without a dictionary" 2 $? "cannot open dictionary" "$work/err"
+
 [ $failures -eq 0 ] && echo "all cli checks passed" || echo "$failures cli checks failed"
 exit $((failures > 0))

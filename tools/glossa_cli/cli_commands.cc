@@ -1,7 +1,9 @@
-// Exact lookups and suggestion rows over the shipped dictionary, for users and scripts.
+// Exact lookups, suggestion rows and rendered entry pages over the shipped dictionary, for users and scripts.
 #include "tools/glossa_cli/cli_commands.h"
 
+#include "dict/entry_render.h"
 #include "dict/local_dictionary.h"
+#include "dict/result_pages.h"
 #include "dict/suggestion_rows.h"
 #include "platform/text.h"
 
@@ -69,6 +71,27 @@ int Suggest(const std::string& dict_path, const std::string& text, std::ostream&
     dictionary.DefinitionForSuggestion(i, kind, &definition);
     out << Utf16ToUtf8(words[i]) << "\t" << Utf16ToUtf8(SuggestionGloss(definition)) << "\n";
   }
+  return kExitOk;
+}
+
+int Render(const std::string& dict_path, const std::string& template_path, const std::string& word, std::ostream& out,
+           std::ostream& err) {
+  LocalDictionary dictionary;
+  if (!OpenDictionary(dict_path, &dictionary, err)) return kExitNoDictionary;
+  std::u16string query = Utf8ToUtf16(word);
+  const DictKind kind = ClassifyQuery(&query);
+  std::u16string definition, headword;
+  if (kind == kDictNone || !dictionary.LookupExact(kind, query, &definition, &headword)) {
+    err << "not found: " << word << "\n";
+    return kExitNotFound;
+  }
+  ConvertLineBreaks(&definition);
+  ResultPages pages;
+  pages.page_template = ReadPageTemplate(template_path);
+  RenderLocalPage(&pages, definition, headword);
+  std::u16string page = Utf8ToUtf16(pages.page);
+  SubstitutePhoneticImages(&page);
+  out << Utf16ToUtf8(page);
   return kExitOk;
 }
 
