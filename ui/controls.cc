@@ -16,6 +16,21 @@ std::unordered_map<uint32_t, UiWin*>& Controls() {
 }
 uint32_t g_next_key = 1;
 
+// The HTML documents of the browser controls as the display may fetch them: the latest version of
+// each control only, so a superseded document is never served again.
+struct PublishedDocument {
+  uint64_t version = 0;
+  std::shared_ptr<const std::string> html;
+};
+std::mutex g_documents_mutex;
+std::unordered_map<uint32_t, PublishedDocument>& Documents() {
+  static std::unordered_map<uint32_t, PublishedDocument> documents;
+  return documents;
+}
+
+// Versions are unique across controls, so a frame never mistakes another document for its own.
+uint64_t g_next_document_version = 1;
+
 }  // namespace
 
 UiWin::UiWin() : key_(g_next_key++) { Controls()[key_] = this; }
@@ -105,6 +120,85 @@ int UiListEx::CalcIndexOfPos(int, int y) const {
   if (offset < 0) return -1;
   const int row = offset / item_height_;
   return row < static_cast<int>(items_.size()) ? row : -1;
+}
+
+}  // namespace glossa::ui
+
+namespace glossa::ui {
+
+UiBrowser::UiBrowser() = default;
+
+UiBrowser::~UiBrowser() {
+  std::lock_guard<std::mutex> lock(g_documents_mutex);
+  Documents().erase(key());
+}
+
+void UiBrowser::NewVersion() {
+  version_ = g_next_document_version++;
+  scroll_total_ = 0;
+  std::shared_ptr<const std::string> published;
+  if (source_ == Source::kHtml) published = std::make_shared<const std::string>(html_);
+  {
+    std::lock_guard<std::mutex> lock(g_documents_mutex);
+    if (published) {
+      Documents()[key()] = PublishedDocument{version_, std::move(published)};
+    } else {
+      Documents().erase(key());
+    }
+  }
+  Invalidate();
+}
+
+void UiBrowser::SetHtml(std::string html) {
+  source_ = Source::kHtml;
+  html_ = std::move(html);
+  address_.clear();
+  NewVersion();
+}
+
+void UiBrowser::SetFile(std::string relative_path) {
+  source_ = Source::kFile;
+  html_.clear();
+  address_ = std::move(relative_path);
+  NewVersion();
+}
+
+void UiBrowser::SetUrl(std::string url) {
+  source_ = Source::kUrl;
+  html_.clear();
+  address_ = std::move(url);
+  NewVersion();
+}
+
+void UiBrowser::Clear() {
+  source_ = Source::kNone;
+  html_.clear();
+  address_.clear();
+  NewVersion();
+}
+
+void UiBrowser::AppendHtml(std::string_view html) {
+  if (source_ != Source::kHtml) {
+    SetHtml(std::string(html));
+    return;
+  }
+  const int64_t scroll = scroll_total_;
+  html_ += html;
+  NewVersion();
+  scroll_total_ = scroll;
+}
+
+void UiBrowser::ScrollBy(int dy) {
+  if (dy == 0) return;
+  scroll_total_ += dy;
+  Invalidate();
+}
+
+std::shared_ptr<const std::string> BrowserDocument(uint32_t key, uint64_t version) {
+  std::lock_guard<std::mutex> lock(g_documents_mutex);
+  const auto it = Documents().find(key);
+  if (it == Documents().end() || it->second.version != version) return nullptr;
+  return it->second.html;
 }
 
 }  // namespace glossa::ui

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/win_types.h"
@@ -199,6 +201,56 @@ class UiScrollWin : public UiWin {
  public:
   const char* Kind() const override { return "scroll"; }
 };
+
+// A frame that shows one document: an HTML text, a file of the program folder (named by its path
+// relative to that folder, "/"-separated), or nothing. Every change of document gets a new version,
+// so that the display fetches the document itself (see BrowserDocument) instead of carrying it in the
+// scene. The frame's content is untrusted: it reaches the program only through on_link.
+class UiBrowser : public UiWin {
+ public:
+  enum class Source { kNone, kHtml, kFile, kUrl };
+
+  UiBrowser();
+  ~UiBrowser() override;
+  const char* Kind() const override { return "browser"; }
+
+  // Replaces the document by an HTML text (UTF-8), a program-folder file, an address outside the
+  // program (kept, but not fetched by the display) or nothing. Each call starts a new version and
+  // puts the scroll position back to the top.
+  void SetHtml(std::string html);
+  void SetFile(std::string relative_path);
+  void SetUrl(std::string url);
+  void Clear();
+  // Adds to the open HTML document (keeping its scroll position); starts one when there is none.
+  void AppendHtml(std::string_view html);
+
+  Source source() const { return source_; }
+  const std::string& html() const { return html_; }
+  // The relative path for kFile, the address for kUrl, empty otherwise.
+  const std::string& address() const { return address_; }
+  uint64_t version() const { return version_; }
+
+  // Scrolls the shown document by `dy` pixels (the display clamps to the document). The scene carries
+  // the sum of every scroll since the document was set; the display applies what it has not yet.
+  void ScrollBy(int dy);
+  int64_t scroll_total() const { return scroll_total_; }
+
+  // A link activated in the document, with its address as written there; the display cancels every
+  // navigation and leaves the decision to this handler.
+  std::function<void(UiBrowser&, std::u16string_view href)> on_link;
+
+ private:
+  void NewVersion();
+  Source source_ = Source::kNone;
+  std::string html_;
+  std::string address_;
+  uint64_t version_ = 0;
+  int64_t scroll_total_ = 0;
+};
+
+// The HTML text of the browser control `key` at `version`, or null when that control no longer
+// shows an HTML text of that version. Any thread (the display's listeners read it).
+std::shared_ptr<const std::string> BrowserDocument(uint32_t key, uint64_t version);
 
 // The control with this key, if it still exists. UI thread only.
 UiWin* ControlFromKey(uint32_t key);

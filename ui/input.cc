@@ -95,6 +95,22 @@ void DeliverFocus(uint32_t control_key, bool focused) {
   if (auto* edit = dynamic_cast<UiSingleLineEdit*>(ControlFromKey(control_key))) edit->SetFocus(focused);
 }
 
+void DeliverLink(uint32_t control_key, std::u16string_view href) {
+  auto* browser = dynamic_cast<UiBrowser*>(ControlFromKey(control_key));
+  // A frame behind a message box or a hidden one cannot have been clicked by the user.
+  if (browser == nullptr || !browser->IsVisible() || !browser->on_link) return;
+  CMzWnd* window = browser->GetParentWindow();
+  if (window == nullptr || !window->IsShownOnScreen()) return;
+  // While a modal window runs, only a frame inside it is reachable.
+  const auto modal = ModalWindows();
+  if (!modal.empty()) {
+    CMzWnd* w = window;
+    while (w != nullptr && w != modal.back()) w = FromHandle(w->GetParent());
+    if (w == nullptr) return;
+  }
+  browser->on_link(*browser, href);
+}
+
 HWND MainWindowHandle() {
   for (CMzWnd* w : TopLevelWindows()) {
     if ((w->GetStyle() & WS_POPUP) == 0) return w->m_hWnd;

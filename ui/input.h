@@ -21,6 +21,10 @@ void DeliverText(uint32_t control_key, std::u16string_view text);
 // Focus moved to (or away from) an edit control.
 void DeliverFocus(uint32_t control_key, bool focused);
 
+// A link activated in the document of the browser control with this key; `href` as written in the
+// document. Unknown keys, and controls that are not browsers, are ignored.
+void DeliverLink(uint32_t control_key, std::u16string_view href);
+
 // The handset's Home key: goes to the main window (the first top-level window that is not a popup).
 void DeliverHomeKey();
 

@@ -40,6 +40,13 @@ json DescribeControl(const UiWin& c, const RECT& window) {
     out["selected"] = list->GetSelectedIndex();
     out["top"] = list->GetTopPos();
     out["item_height"] = list->GetItemHeight();
+  } else if (const auto* browser = dynamic_cast<const UiBrowser*>(&c)) {
+    // Only a reference to the document: the display fetches an HTML text from its content listener.
+    static constexpr const char* kSources[] = {"none", "html", "file", "url"};
+    out["doc"] = {{"version", browser->version()},
+                  {"source", kSources[static_cast<int>(browser->source())]},
+                  {"address", browser->address()}};
+    out["scroll"] = browser->scroll_total();
   } else if (const auto* edit = dynamic_cast<const UiSingleLineEdit*>(&c)) {
     out["tip"] = Utf16ToUtf8(edit->GetTip());
     out["focus"] = edit->HasFocus();

@@ -5,7 +5,8 @@
 // in work-area coordinates, "modal", "controls": [control...], "children": [window...]}; only shown
 // children and visible controls appear. A control has "key", "kind", "id", "rect", "text",
 // "enabled", "pressed", and per kind: "image"/"pressed_image", "items"/"selected"/"top"/
-// "item_height", "tip"/"focus".
+// "item_height", "tip"/"focus", and for "browser" "doc": {"version", "source": "none"|"html"|"file"|
+// "url", "address"} with "scroll" (the sum of its scrolls since that version).
 #pragma once
 
 #include <nlohmann/json.hpp>

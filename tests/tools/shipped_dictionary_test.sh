@@ -37,6 +37,17 @@ expect_entry water 水
 expect_entry China 中国
 expect_entry 苹果 "[píng guǒ]" apple
 expect_entry 中国 China
+# Frequent words no gloss translates as they stand: grammatical words from the hand table, and
+# forms, adverbs, British spellings and clippings that borrow their base word's translation.
+expect_entry would 会
+expect_entry into 进入
+expect_entry gonna 将要
+expect_entry died 死 "die 的过去式"
+expect_entry lots 不少
+expect_entry ones 一
+expect_entry seriously 严重地
+expect_entry colour 颜色
+expect_entry math 数学
 
 # The gloss beside a suggestion is the entry's first line of meaning.
 "$bin/glossa-cli" suggest appl >"$out" 2>&1 || fail "suggest appl"

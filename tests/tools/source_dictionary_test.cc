@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -20,6 +21,7 @@
 #include "tools/lxd_build/sources/inflection.h"
 #include "tools/lxd_build/sources/phonetic_encoder.h"
 #include "tools/lxd_build/sources/pinyin.h"
+#include "tools/lxd_build/sources/spelling_variants.h"
 #include "tools/lxd_build/sources/wordnet_reader.h"
 
 namespace glossa::lxd_build {
@@ -181,22 +183,77 @@ TEST(DefinitionCutterTest, CutsAtLineThenCharacterBoundaries) {
 }
 
 TEST(InflectionTest, FindsBaseWords) {
-  const auto has = [](const char* word, const char* base, Inflection kind) {
-    for (const InflectionGuess& g : GuessInflections(word)) {
-      if (g.base == base && g.kind == kind) return true;
-    }
-    return false;
+  const struct {
+    const char* word;
+    const char* base;
+    Inflection kind;
+    bool found;
+  } cases[] = {
+      {"books", "book", Inflection::kPlural, true},
+      {"boxes", "box", Inflection::kPlural, true},
+      {"cities", "city", Inflection::kPlural, true},
+      {"movies", "movie", Inflection::kPlural, true},  // "-ies" of a word ending in "ie"
+      {"dies", "die", Inflection::kThirdPerson, true},
+      {"died", "die", Inflection::kPastAndParticiple, true},
+      {"stopped", "stop", Inflection::kPastAndParticiple, true},
+      {"dreamed", "dream", Inflection::kPastAndParticiple, true},  // beside "dreamt"
+      {"lied", "lie", Inflection::kPastAndParticiple, true},       // beside "lay"
+      {"making", "make", Inflection::kPresentParticiple, true},
+      {"bigger", "big", Inflection::kComparative, true},
+      {"ran", "run", Inflection::kPast, true},
+      {"children", "child", Inflection::kPlural, true},
+      {"calles", "call", Inflection::kPlural, false},               // "-es" only after s, x, ch...
+      {"bringed", "bring", Inflection::kPastAndParticiple, false},  // irregular verb
   };
-  EXPECT_TRUE(has("books", "book", Inflection::kPlural));
-  EXPECT_TRUE(has("boxes", "box", Inflection::kPlural));
-  EXPECT_TRUE(has("cities", "city", Inflection::kPlural));
-  EXPECT_TRUE(has("stopped", "stop", Inflection::kPastAndParticiple));
-  EXPECT_TRUE(has("making", "make", Inflection::kPresentParticiple));
-  EXPECT_TRUE(has("bigger", "big", Inflection::kComparative));
-  EXPECT_TRUE(has("ran", "run", Inflection::kPast));
-  EXPECT_TRUE(has("children", "child", Inflection::kPlural));
-  EXPECT_FALSE(has("calles", "call", Inflection::kPlural));               // "-es" only after s, x, ch...
-  EXPECT_FALSE(has("bringed", "bring", Inflection::kPastAndParticiple));  // irregular verb
+  for (const auto& c : cases) {
+    bool found = false;
+    for (const InflectionGuess& g : GuessInflections(c.word)) found = found || (g.base == c.base && g.kind == c.kind);
+    EXPECT_EQ(found, c.found) << c.word << " -> " << c.base;
+  }
+}
+
+TEST(InflectionTest, FindsTheAdjectiveOfAnAdverb) {
+  const struct {
+    const char* adverb;
+    const char* adjective;
+  } cases[] = {
+      {"seriously", "serious"}, {"happily", "happy"}, {"basically", "basic"}, {"technically", "technical"},
+      {"fully", "full"},        {"simply", "simple"}, {"truly", "true"},      {"probably", "probable"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> bases = AdverbBases(c.adverb);
+    EXPECT_NE(std::find(bases.begin(), bases.end(), c.adjective), bases.end()) << c.adverb;
+  }
+  EXPECT_TRUE(AdverbBases("ugly").empty());     // too short to be "-ly" on a word
+  EXPECT_TRUE(AdverbBases("serious").empty());  // no "-ly"
+}
+
+TEST(SpellingVariantsTest, GivesTheAmericanSpellingOfBritishOnes) {
+  const struct {
+    const char* british;
+    const char* american;  // "" = none
+  } cases[] = {
+      {"colour", "color"},
+      {"neighbours", "neighbors"},
+      {"realised", "realized"},
+      {"organisation", "organization"},
+      {"analyse", "analyze"},
+      {"centres", "centers"},
+      {"defence", "defense"},
+      {"dialogue", "dialog"},
+      {"travelled", "traveled"},
+      {"marvellous", "marvelous"},
+      {"jewellery", "jewelry"},
+      {"programme", "program"},
+      {"mourning", ""},  // "our" only where a suffix or nothing follows
+      {"hour", ""},      // ... and after a few letters
+      {"killer", ""},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> american = AmericanSpellings(c.british);
+    EXPECT_EQ(american.empty() ? "" : american.front(), c.american) << c.british;
+    EXPECT_LE(american.size(), 1u) << c.british;
+  }
 }
 
 TEST(SourceReadersTest, SkipMalformedEntries) {
@@ -386,6 +443,43 @@ TEST(EnglishBuilderTest, RanksByCorpusCountAndUsesPhraseGlosses) {
   EXPECT_EQ(english.at("applaud"), "v. 鼓掌");  // a dead character is no translation
   EXPECT_EQ(english.at("turn"), "v. 转");       // "turn on" is another verb
   EXPECT_EQ(english.at("depend"), "v. 依赖");   // nothing but the phrase translates it
+}
+
+TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
+  const std::vector<CedictEntry> cedict = {
+      {"嚴重", "严重", "yan2 zhong4", {"serious"}, {}},   {"顏色", "颜色", "yan2 se4", {"color"}, {}},
+      {"數學", "数学", "shu4 xue2", {"mathematics"}, {}}, {"律師", "律师", "lu:4 shi1", {"lawyer"}, {}},
+      {"設施", "设施", "she4 shi1", {"facilities"}, {}},
+  };
+  const ChineseWordCounts counts = {{"严重", {9000, "a"}},
+                                    {"颜色", {3000, "n"}},
+                                    {"数学", {5000, "n"}},
+                                    {"律师", {4000, "n"}},
+                                    {"设施", {6000, "n"}}};
+  WordNetFixture fixture;
+  fixture.AddSynset(kAdjective, {"serious"}, {5});
+  fixture.AddSynset(kAdverb, {"seriously"}, {3});
+  fixture.AddSynset(kNoun, {"color"}, {10});
+  fixture.AddSynset(kNoun, {"mathematics", "math"}, {4, 1});
+  fixture.AddSynset(kNoun, {"lawyer", "attorney"}, {15, 2});
+  fixture.AddSynset(kNoun, {"facility"}, {2});
+  WordNet wordnet;
+  fixture.LoadInto(&wordnet);
+  // Only words the pronouncing dictionary knows may borrow from a base word or a synonym.
+  const Pronunciations pron = {
+      {"seriously", "S IH1 R IY0 AH0 S L IY0"}, {"math", "M AE1 TH"}, {"attorney", "AH0 T ER1 N IY0"}};
+  const std::vector<WordCount> frequencies = {{"would", 10},   {"serious", 9}, {"seriously", 8},   {"color", 7},
+                                              {"colour", 6},   {"math", 5},    {"mathematics", 4}, {"lawyer", 3},
+                                              {"attorney", 2}, {"facility", 1}};
+  const CedictUsage usage(cedict);
+  const auto english = ByHeadword(BuildEnglishPart({cedict, usage, pron, wordnet, frequencies, counts}));
+
+  EXPECT_EQ(english.at("would"), "aux. 会；将；愿意");                      // the hand table, as no gloss has it
+  EXPECT_EQ(english.at("seriously"), "/`siriEsli/\\nadv. 严重地");          // made from its adjective
+  EXPECT_EQ(english.at("colour"), "n. 颜色");                               // the American spelling's
+  EXPECT_EQ(english.at("math"), "/mAZ/\\nn. 数学\\n*\\nsyn. mathematics");  // clipped from a synonym
+  EXPECT_EQ(english.count("attorney"), 0u);      // a synonym spelled otherwise may mean another sense
+  EXPECT_EQ(english.at("facility"), "n. 设施");  // a gloss of its plural
 }
 
 }  // namespace

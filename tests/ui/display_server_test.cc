@@ -16,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/headless_driver.h"
 #include "ui/message_loop.h"
+#include "ui/win_api.h"
 #include "ui/window.h"
 
 namespace glossa::ui {
@@ -63,11 +64,21 @@ class DisplayServerTest : public ::testing::Test {
     WriteFile(root_ / "res" / "notes.txt", "not an image");
     WriteFile(root_ / "secret.svg", "SECRET");
     fs::create_symlink(root_ / "secret.svg", root_ / "res" / "link.svg");
+    program_ = dir_ / "program";
+    fs::create_directories(program_ / "img" / "fonts");
+    fs::create_directories(program_ / ".hidden");
+    WriteFile(program_ / "index.htm", "<!DOCTYPE html><p><img src=\"img/fonts/97.jpg\"></p>");
+    WriteFile(program_ / "img" / "fonts" / "97.jpg", "JPEG");
+    WriteFile(program_ / "page.js", "SECRET");
+    WriteFile(program_ / ".hidden" / "a.htm", "SECRET");
+    WriteFile(program_ / ".config.htm", "SECRET");
+    WriteFile(dir_ / "outside.htm", "SECRET");
+    fs::create_symlink(dir_ / "outside.htm", program_ / "link.htm");
 
     ASSERT_TRUE(screen_.Create(0, 0, 480, 720));
     screen_.Show(true);
     std::string error;
-    ASSERT_TRUE(server_.Start({0, root_.string()}, &error)) << error;
+    ASSERT_TRUE(server_.Start({0, root_.string(), program_.string()}, &error)) << error;
     ASSERT_GT(server_.port(), 0);
     ASSERT_GT(server_.content_port(), 0);
     ASSERT_NE(server_.port(), server_.content_port());
@@ -107,6 +118,7 @@ class DisplayServerTest : public ::testing::Test {
 
   fs::path dir_;
   fs::path root_;
+  fs::path program_;
   HeadlessDriver driver_;
   Screen screen_;
   DisplayServer server_;
@@ -151,7 +163,18 @@ TEST_F(DisplayServerTest, RequestsNeedTheTokenAndTheListenersOwnHostAndOrigin) {
       {"no origin", false, true, "/input?token=" + token, {}, 204},
       {"content without token", true, false, "/", {}, 403},
       {"content with UI host", true, false, "/?token=" + token, {{"Host", "127.0.0.1:" + port}}, 403},
-      {"content, accepted", true, false, "/?token=" + token, {}, 404},
+      {"content with UI token", true, false, "/?token=" + token, {}, 403},
+      {"content, accepted", true, false, "/?token=" + server_.content_token(), {}, 404},
+      {"content path token", true, false, "/c/" + server_.content_token() + "/files/missing.htm", {}, 404},
+      {"content path with UI token", true, false, "/c/" + token + "/files/index.htm", {}, 403},
+      {"content path, wrong token", true, false, "/c/" + wrong + "/files/index.htm", {}, 403},
+      {"content path, UI host",
+       true,
+       false,
+       "/c/" + server_.content_token() + "/files/index.htm",
+       {{"Host", "127.0.0.1:" + port}},
+       403},
+      {"UI listener, content token", false, false, "/?token=" + server_.content_token(), {}, 403},
   };
   for (const Case& c : cases) {
     auto client = Client(c.content ? server_.content_port() : server_.port());
@@ -160,6 +183,7 @@ TEST_F(DisplayServerTest, RequestsNeedTheTokenAndTheListenersOwnHostAndOrigin) {
     ASSERT_TRUE(result) << c.what;
     EXPECT_EQ(result->status, c.status) << c.what;
     if (c.status == 403) EXPECT_EQ(result->body.find(token), std::string::npos) << c.what;
+    if (c.status == 403) EXPECT_EQ(result->body.find("<p>"), std::string::npos) << c.what;
   }
   driver_.PumpUntilIdle();
 }
@@ -283,6 +307,135 @@ class StreamReader {
   std::future<void> done_;
 };
 
+// The nonce of the script at the head of a served document, checked against the response's policy.
+std::string CheckedNonce(const httplib::Result& result) {
+  const std::string& body = result->body;
+  const size_t at = body.find("<script nonce=\"");
+  if (at == std::string::npos) return {};
+  const std::string nonce = body.substr(at + 15, body.find('"', at + 15) - at - 15);
+  const std::string policy = result->get_header_value("Content-Security-Policy");
+  if (policy.find("default-src 'none'") == std::string::npos ||
+      policy.find("script-src 'nonce-" + nonce + "'") == std::string::npos ||
+      policy.find("form-action 'none'") == std::string::npos || nonce.size() != 32) {
+    return {};
+  }
+  return nonce;
+}
+
+TEST_F(DisplayServerTest, BrowserDocumentsAreServedByVersionWithOurScriptFirst) {
+  UiBrowser browser;
+  browser.SetPos(0, 200, 480, 400);
+  screen_.AddUiWin(&browser);
+  browser.SetHtml("<p>first</p><script>alert(1)</script>");
+  const uint64_t first = browser.version();
+  auto client = Client(server_.content_port());
+  const std::string base = "/c/" + server_.content_token();
+  const std::string first_path = base + "/doc/" + std::to_string(browser.key()) + "/" + std::to_string(first);
+  auto result = client.Get(first_path);
+  ASSERT_TRUE(result);
+  ASSERT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  const std::string nonce = CheckedNonce(result);
+  ASSERT_FALSE(nonce.empty()) << result->get_header_value("Content-Security-Policy");
+  // Our head comes first; the document's own script carries no nonce, so the policy blocks it.
+  EXPECT_EQ(result->body.rfind("<base href=\"" + base + "/files/\">", 0), 0u) << result->body;
+  EXPECT_LT(result->body.find("</script>"), result->body.find("<p>first</p>"));
+  EXPECT_NE(result->body.find("postMessage"), std::string::npos);
+  EXPECT_NE(result->get_header_value("Content-Security-Policy")
+                .find("frame-ancestors http://127.0.0.1:" + std::to_string(server_.port())),
+            std::string::npos);
+  // Each answer has its own nonce.
+  EXPECT_NE(CheckedNonce(client.Get(first_path)), nonce);
+
+  browser.SetHtml("<p>second</p>");
+  const std::string key = std::to_string(browser.key());
+  struct Case {
+    std::string path;
+    int status;
+  };
+  const Case cases[] = {
+      {first_path, 404},  // superseded
+      {base + "/doc/" + key + "/" + std::to_string(browser.version()), 200},
+      {base + "/doc/" + std::to_string(screen_.button.key()) + "/" + std::to_string(browser.version()), 404},
+      {base + "/doc/99999999999/1", 404},
+      {base + "/doc/" + key + "/x", 404},
+  };
+  for (const Case& c : cases) {
+    auto r = client.Get(c.path);
+    ASSERT_TRUE(r) << c.path;
+    EXPECT_EQ(r->status, c.status) << c.path;
+  }
+  browser.SetFile("index.htm");
+  EXPECT_EQ(client.Get(base + "/doc/" + key + "/" + std::to_string(browser.version()))->status, 404);
+  // The scene names the document; it never carries it.
+  const auto scene = driver_.Scene();
+  const auto frame = FindControl(scene, [](const nlohmann::json& c) { return c["kind"] == "browser"; });
+  ASSERT_FALSE(frame.is_null());
+  EXPECT_EQ(frame["doc"]["source"], "file");
+  EXPECT_EQ(frame["doc"]["address"], "index.htm");
+  EXPECT_EQ(frame["doc"]["version"], browser.version());
+}
+
+TEST_F(DisplayServerTest, ProgramFilesAreServedOnlyFromInsideTheProgramFolder) {
+  auto client = Client(server_.content_port());
+  client.set_url_encode(false);  // send the paths exactly as written
+  const std::string base = "/c/" + server_.content_token() + "/files/";
+  auto page = client.Get(base + "index.htm");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  ASSERT_FALSE(CheckedNonce(page).empty());
+  EXPECT_EQ(page->body.rfind("<!DOCTYPE html><style>", 0), 0u) << page->body;  // after the doctype
+  auto image = client.Get(base + "img/fonts/97.jpg");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->status, 200);
+  EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
+  EXPECT_EQ(image->body, "JPEG");
+  EXPECT_EQ(image->get_header_value("Content-Security-Policy").find("script-src"), std::string::npos);
+
+  for (const char* path :
+       {"../outside.htm", "..%2foutside.htm", "%2e%2e/outside.htm", "img/../../outside.htm", "link.htm", ".config.htm",
+        ".hidden/a.htm", "page.js", "img", "img/", "img//fonts/97.jpg", "%2ftmp/outside.htm", "./index.htm"}) {
+    auto result = client.Get(base + path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_NE(result->status, 200) << path;
+    EXPECT_EQ(result->body.find("SECRET"), std::string::npos) << path;
+  }
+}
+
+TEST_F(DisplayServerTest, LinksReachTheFrameAndWebAddressesOpenInTheNewestPage) {
+  UiBrowser browser;
+  browser.SetPos(0, 200, 480, 400);
+  screen_.AddUiWin(&browser);
+  std::vector<std::u16string> links;
+  browser.on_link = [&](UiBrowser&, std::u16string_view href) { links.emplace_back(href); };
+  const std::string key = std::to_string(browser.key());
+  EXPECT_EQ(PostInput(R"({"type":"link","key":)" + key + R"(,"href":"app:link:河"})"), 204);
+  for (const std::string& bad :
+       {R"({"type":"link","key":)" + key + R"(,"href":5})", R"({"type":"link","key":)" + key + R"(})",
+        R"({"type":"link","key":)" + key + R"(,"href":"a","x":1})",
+        R"({"type":"link","key":)" + key + R"(,"href":")" + std::string(9000, 'a') + "\"}"}) {
+    EXPECT_EQ(PostInput(bad), 400) << bad.substr(0, 80);
+  }
+  EXPECT_EQ(PostInput(R"({"type":"link","key":)" + std::to_string(screen_.button.key()) + R"(,"href":"app:link:x"})"),
+            204);  // not a browser: ignored
+  ASSERT_TRUE(PumpUntil([&] { return !links.empty(); }));
+  driver_.PumpUntilIdle();
+  EXPECT_EQ(links, std::vector<std::u16string>{u"app:link:河"});
+
+  StreamReader older(server_.port(), server_.token());
+  ASSERT_TRUE(PumpUntil([&] { return older.Has("event: scene"); }));
+  StreamReader newest(server_.port(), server_.token());
+  ASSERT_TRUE(PumpUntil([&] { return newest.Has("event: scene"); }));
+  OpenExternalUrl("file:///etc/passwd");
+  OpenExternalUrl("http://www.example.org/a\"b");
+  ASSERT_TRUE(PumpUntil([&] { return newest.Has("event: open"); })) << newest.text();
+  EXPECT_TRUE(newest.Has(R"(event: open)"
+                         "\n"
+                         R"(data: {"url":"http://www.example.org/a\"b"})"));
+  EXPECT_FALSE(newest.Has("passwd"));
+  EXPECT_FALSE(older.Has("event: open"));
+}
+
 TEST_F(DisplayServerTest, StreamSendsTheSceneItsChangesFocusRequestsAndTheEnd) {
   StreamReader stream(server_.port(), server_.token());
   ASSERT_TRUE(PumpUntil([&] { return stream.Has("event: scene\ndata: {"); })) << stream.text();
@@ -326,9 +479,9 @@ TEST(DisplayServerStartTest, RefusesAPortInUseAndGivesTheIdleHandlerBack) {
   DisplayServer first;
   std::string error;
   const std::string root = fs::temp_directory_path().string();
-  ASSERT_TRUE(first.Start({0, root}, &error)) << error;
+  ASSERT_TRUE(first.Start({0, root, root}, &error)) << error;
   DisplayServer second;
-  EXPECT_FALSE(second.Start({first.port(), root}, &error));
+  EXPECT_FALSE(second.Start({first.port(), root, root}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(second.Address().empty());
 

@@ -8,6 +8,9 @@
 
 (() => {
   const token = document.querySelector('meta[name="glossa-token"]').content;
+  // Documents of browser controls come from the program's second origin, which has its own token.
+  const [contentPort, contentToken] = (document.querySelector('meta[name="glossa-content"]')?.content || '').split(' ');
+  const contentOrigin = `${location.protocol}//${location.hostname}:${contentPort}`;
   const device = document.getElementById('device');
   const stage = document.getElementById('stage');
   const notice = document.getElementById('notice');
@@ -218,6 +221,25 @@
         el._parts = { rows: [] };
         break;
       }
+      case 'browser': {
+        // The document is untrusted: its own origin, no popups or top navigation, and its only
+        // script is the one the program puts in, which talks to this page by postMessage.
+        const frame = document.createElement('iframe');
+        frame.setAttribute('sandbox', 'allow-scripts allow-same-origin');
+        frame.referrerPolicy = 'no-referrer';
+        frame.style.border = '0';
+        frame.style.width = '100%';
+        frame.style.height = '100%';
+        frame.style.display = 'block';
+        frame.style.background = '#fff';
+        el.append(frame);
+        el._parts = { frame, version: null, applied: 0, want: 0, loaded: false };
+        frame.addEventListener('load', () => {
+          el._parts.loaded = true;
+          applyScroll(el._parts);
+        });
+        break;
+      }
       default:
         break;
     }
@@ -226,8 +248,72 @@
 
   const KNOWN_KINDS = new Set([
     'button', 'image_button', 'button_ex', 'picture', 'static', 'caption', 'toolbar', 'toolbar_pro',
-    'edit', 'multiline_edit', 'list', 'scroll',
+    'edit', 'multiline_edit', 'list', 'scroll', 'browser',
   ]);
+
+  function documentUrl(c) {
+    const doc = c.doc || {};
+    const base = `${contentOrigin}/c/${contentToken}`;
+    if (doc.source === 'html') return `${base}/doc/${c.key}/${doc.version}`;
+    if (doc.source === 'file') {
+      const path = String(doc.address).split('/').map(encodeURIComponent).join('/');
+      return `${base}/files/${path}?v=${doc.version}`;
+    }
+    // Addresses outside the program are not fetched into the frame.
+    return 'about:blank';
+  }
+
+  // The program keeps the sum of its scrolls since the document was set; the frame gets the rest.
+  function applyScroll(parts) {
+    if (!parts.loaded || parts.want === parts.applied) return;
+    const dy = parts.want - parts.applied;
+    parts.applied = parts.want;
+    parts.frame.contentWindow?.postMessage({ glossa: 'scroll', dy }, contentOrigin);
+  }
+
+  function updateBrowser(el, c) {
+    const parts = el._parts;
+    el._rect = c.rect;
+    const version = c.doc ? c.doc.version : 0;
+    if (parts.version !== version) {
+      parts.version = version;
+      parts.loaded = false;
+      parts.applied = 0;
+      parts.frame.src = documentUrl(c);
+    }
+    parts.want = c.scroll || 0;
+    applyScroll(parts);
+  }
+
+  // Messages from frames: only from the content origin, only from a frame of a browser control
+  // (whose key is ours to know, not the message's to say), and only in the two known shapes.
+  let modalShown = false;
+  addEventListener('message', (e) => {
+    if (e.origin !== contentOrigin || ended) return;
+    let el = null;
+    for (const candidate of controls.values()) {
+      if (candidate.dataset.kind === 'browser' && candidate._parts.frame.contentWindow === e.source) {
+        el = candidate;
+        break;
+      }
+    }
+    const m = e.data;
+    if (!el || !el._rect || m === null || typeof m !== 'object' || Array.isArray(m)) return;
+    const key = Number(el.dataset.key);
+    if (m.glossa === 'link' && typeof m.href === 'string' && m.href.length <= 8192 && Object.keys(m).length === 2) {
+      send({ type: 'link', key, href: m.href });
+    } else if (m.glossa === 'pointer' && ['down', 'move', 'up'].includes(m.phase) && Number.isFinite(m.x) &&
+               Number.isFinite(m.y) && Object.keys(m).length === 4) {
+      // A dialog over the frame takes the real pointer; the frame cannot be under the finger then.
+      if (modalShown) return;
+      const [x, y, w, h] = el._rect;
+      send({
+        type: m.phase,
+        x: x + Math.round(Math.min(Math.max(m.x, 0), w - 1)),
+        y: y + Math.round(Math.min(Math.max(m.y, 0), h - 1)),
+      });
+    }
+  });
 
   function updateEdit(el, c) {
     const field = el._parts.field;
@@ -328,6 +414,9 @@
       case 'list':
         updateList(el, c);
         break;
+      case 'browser':
+        updateBrowser(el, c);
+        break;
       default:
         setText(el, c.text);
         break;
@@ -412,6 +501,7 @@
     }
     const seenWindows = new Set();
     const seenControls = new Set();
+    modalShown = scene.windows.some((w) => w.modal);
     const tops = scene.windows.map((w) => renderWindow(w, [0, 0], seenWindows, seenControls));
     sync(stage, tops);
     for (const [handle, el] of windows) {
@@ -441,6 +531,17 @@
     window.focus();
     device.classList.add('attention');
     setTimeout(() => device.classList.remove('attention'), 1200);
+  });
+  // The program's external browser: a new tab, for web addresses only.
+  events.addEventListener('open', (e) => {
+    let url;
+    try {
+      url = new URL(JSON.parse(e.data).url);
+    } catch (err) {
+      return;
+    }
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
+    window.open(url.href, '_blank', 'noopener,noreferrer');
   });
   events.addEventListener('bye', (e) => {
     events.close();

@@ -10,11 +10,22 @@ namespace glossa::ui {
 // Two HTTP listeners on 127.0.0.1:
 // - the UI listener serves the page (GET /, /app.js, /style.css, /res/NAME), streams the scene as
 //   Server-Sent Events (GET /events) and takes input (POST /input);
-// - the content listener is the separate origin for untrusted documents shown in a frame. It answers
-//   404 to every accepted request for now.
-// Every request on either listener must carry the token (query parameter "token" or header
-// "X-Glossa-Token") and a Host header naming that listener ("127.0.0.1:PORT" or "localhost:PORT");
-// a POST carrying an Origin header must come from that same origin. Anything else gets 403.
+// - the content listener is the separate origin for the untrusted documents of browser controls
+//   (UiBrowser), shown in frames of the page: GET /c/CTOKEN/doc/KEY/VERSION serves an HTML text and
+//   GET /c/CTOKEN/files/PATH a file of the content root (HTML, CSS, images, audio; no hidden names,
+//   no "..", nothing whose real path leaves the root). Every HTML answer starts with a script of ours
+//   that reports link activations and pointer input to the page and cancels the navigation; the
+//   response's Content-Security-Policy admits that script alone (by nonce), the listener's own
+//   images, styles and media, no forms, and framing only by the UI listener's origin.
+// Every request must carry its listener's token (query parameter "token" or header "X-Glossa-Token";
+// on the content listener also the path prefix "/c/CTOKEN/") and a Host header naming that listener
+// ("127.0.0.1:PORT" or "localhost:PORT"); a POST carrying an Origin header must come from that same
+// origin. Anything else gets 403. The two listeners have different tokens, so a document, which
+// can read its own address, never learns the UI token.
+//
+// The page POSTs {"type": "link", "key", "href"} for a link in a frame (see DeliverLink). While
+// started, the server is the external browser (SetExternalUrlOpener): http(s) addresses reach the
+// newest page as an "open" event, which opens a new tab; others are dropped.
 //
 // Threads: Start and Stop belong to the UI thread (they install and remove Loop().on_idle). The
 // listeners run on their own threads and reach the framework only through Loop().PostTask.
@@ -24,6 +35,8 @@ class DisplayServer {
   struct Options {
     int port = 0;          // 0: any free port
     std::string web_root;  // folder with index.html, app.js, style.css and res/
+    // Folder of the files that documents may use; empty: ProgramFolder() at each request.
+    std::string content_root;
   };
 
   DisplayServer();
@@ -43,7 +56,8 @@ class DisplayServer {
   std::string Address() const;
   int port() const;
   int content_port() const;
-  const std::string& token() const;  // 32 hex digits (128 random bits), fixed at construction
+  const std::string& token() const;          // 32 hex digits (128 random bits), fixed at construction
+  const std::string& content_token() const;  // the content listener's, likewise
 
   // Asks every open page to take the focus (for a second start of the program).
   void BringToFront();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +16,7 @@
 #include "tools/lxd_build/sources/inflection.h"
 #include "tools/lxd_build/sources/phonetic_encoder.h"
 #include "tools/lxd_build/sources/preferred_translations.h"
+#include "tools/lxd_build/sources/spelling_variants.h"
 #include "tools/lxd_build/sources/text_utils.h"
 #include "tools/lxd_build/sources/wordnet_words.h"
 
@@ -23,6 +26,8 @@ namespace {
 // kLineFunction takes its label from FunctionWordLabel.
 enum LinePos { kLineNoun, kLineVerb, kLineAdjective, kLineAdverb, kLineFunction, kLineUnlabelled, kLineKinds };
 constexpr std::string_view kLineLabels[kLineKinds] = {"n. ", "v. ", "adj. ", "adv. ", "", ""};
+// The WordNet part of speech of each labelled line kind.
+constexpr WordNetPos kWordNetPos[] = {kNoun, kVerb, kAdjective, kAdverb};
 
 // Between translations on one line, as Chinese dictionaries punctuate.
 constexpr std::string_view kTranslationSeparator = "；";
@@ -30,6 +35,7 @@ constexpr std::string_view kTranslationSeparator = "；";
 constexpr size_t kMaxLines = 4;
 constexpr size_t kMaxFirstLineTranslations = 4;
 constexpr size_t kMaxOtherLineTranslations = 3;
+constexpr size_t kMaxAdverbTranslations = 2;
 // A translation this far below the best of its line, or of the word, is not worth the bytes.
 constexpr double kLineScoreSpread = 60;
 constexpr double kWordScoreSpread = 100;
@@ -59,6 +65,7 @@ enum PhraseMatch : uint8_t {
   kNotPhrase,
   kPhrase,          // the phrase is what the entry means first, and certainly keeps the word's sense
   kPhraseFallback,  // used only for a word that no gloss translates directly ("depend on")
+  kSingular,        // a plural gloss ("facilities"), kept only for a word no gloss translates directly
 };
 
 struct Candidate {
@@ -96,13 +103,15 @@ struct Translation {
   std::string chinese;
   double score = 0;
   bool phrase = false;  // the score comes from a phrase gloss
+  bool plural = false;  // ... from a gloss of the word's plural
 };
 
 struct Line {
   LinePos pos = kLineUnlabelled;
   std::string_view label;
   std::vector<Translation> items;
-  double best = 0;  // score of the line's best translation
+  std::string_view note;  // shown after the translations: "（= going to）"
+  double best = 0;        // score of the line's best translation
   double rank = 0;
 };
 
@@ -286,23 +295,62 @@ class EnglishBuilder {
     CollectHeadwords();
     DescribeEntries();
     MatchGlosses();
+    // Plural glosses stand in only where no gloss translates the word itself: among the
+    // candidates of a word that has such glosses they would shift the scores of those.
+    for (Head& head : heads_) {
+      const bool direct = std::any_of(head.candidates.begin(), head.candidates.end(),
+                                      [](const Candidate& c) { return c.phrase == kNotPhrase; });
+      if (direct) std::erase_if(head.candidates, [](const Candidate& c) { return c.phrase == kSingular; });
+    }
     std::vector<HeadResult> results(heads_.size());
     for (size_t i = 0; i < heads_.size(); ++i) results[i] = Translate(heads_[i]);
+    std::vector<std::vector<std::string>> lines(heads_.size());
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      lines[i] = InflectionLines(heads_[i], results);
+      std::vector<std::string> own;
+      for (const Line& line : results[i].lines) own.push_back(FormatLine(line, ""));
+      // An irregular form of a common verb ("saw", "found") is read as that form first.
+      if (InflectionFirst(heads_[i])) {
+        lines[i].insert(lines[i].end(), own.begin(), own.end());
+      } else {
+        lines[i].insert(lines[i].begin(), own.begin(), own.end());
+      }
+    }
+    // A word still without a translation borrows one: an "-ly" adverb from its adjective, a
+    // British spelling from the American one, and a word in neither form from a synonym.
+    std::vector<HeadResult> borrowed(heads_.size());
+    std::vector<std::optional<WordNetPos>> synonym_pos(heads_.size());
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty()) continue;
+      if (std::optional<Line> adverb = AdverbLine(heads_[i], results)) borrowed[i].lines.push_back(std::move(*adverb));
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty() || !borrowed[i].lines.empty()) continue;
+      for (const std::string& american : AmericanSpellings(heads_[i].key)) {
+        const auto it = index_.find(american);
+        if (it == index_.end() || it->second == i || lines[it->second].empty()) continue;
+        lines[i] = lines[it->second];
+        break;
+      }
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty() || !borrowed[i].lines.empty()) continue;
+      if (std::optional<Line> line = SynonymLine(heads_[i], results)) {
+        synonym_pos[i] = kWordNetPos[line->pos];
+        borrowed[i].lines.push_back(std::move(*line));
+      }
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!borrowed[i].lines.empty()) lines[i] = {FormatLine(borrowed[i].lines.front(), "")};
+    }
+    // Forms of the words that borrowed ("fellas", "labs").
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (lines[i].empty()) lines[i] = InflectionLines(heads_[i], borrowed);
+    }
     std::vector<DictRecord> records;
     records.reserve(heads_.size());
     for (size_t i = 0; i < heads_.size(); ++i) {
-      std::vector<std::string> lines = InflectionLines(heads_[i], results);
-      const HeadResult& r = results[i];
-      if (r.lines.empty() && lines.empty()) continue;
-      std::vector<std::string> own;
-      for (const Line& line : r.lines) own.push_back(FormatLine(line, ""));
-      // An irregular form of a common verb ("saw", "found") is read as that form first.
-      if (InflectionFirst(heads_[i])) {
-        lines.insert(lines.end(), own.begin(), own.end());
-      } else {
-        lines.insert(lines.begin(), own.begin(), own.end());
-      }
-      records.push_back(MakeRecord(heads_[i], r, lines));
+      if (!lines[i].empty()) records.push_back(MakeRecord(heads_[i], results[i], lines[i], synonym_pos[i]));
     }
     return records;
   }
@@ -370,6 +418,21 @@ class EnglishBuilder {
     head.candidates.push_back(c);
   }
 
+  // A gloss in the plural ("facilities", "sports") also translates the singular, for a word no
+  // gloss gives as it is. A plural WordNet lists as a word of its own ("news", "glasses") is
+  // not one.
+  void AddSingularCandidates(std::string_view text, const Candidate& c) {
+    if (!EndsWith(text, "s") || text.find(' ') != std::string_view::npos) return;
+    const std::string lower = AsciiLower(text);
+    if (!src_.wordnet.Senses(lower).empty()) return;
+    for (const InflectionGuess& guess : GuessInflections(lower)) {
+      if (guess.kind != Inflection::kPlural || PartOfSpeechWeights(src_.wordnet, guess.base)[kNoun] == 0) continue;
+      Candidate singular = c;
+      singular.phrase = kSingular;
+      AddCandidate(guess.base, singular);
+    }
+  }
+
   void MatchGlosses() {
     piece_begin_.reserve(src_.cedict.size() + 1);
     for (size_t e = 0; e < src_.cedict.size(); ++e) {
@@ -388,6 +451,7 @@ class EnglishBuilder {
                       piece.notes,
                       IsAsciiUpper(piece.text[0])};
           AddCandidate(piece.text, c);
+          AddSingularCandidates(piece.text, c);
           std::string_view unpadded;
           for (std::string_view padding : kPaddingSuffixes) {
             if (EndsWith(piece.text, padding) && piece.text.size() > padding.size()) {
@@ -445,7 +509,8 @@ class EnglishBuilder {
 
   HeadResult Translate(const Head& head) const {
     HeadResult result;
-    if (head.candidates.empty()) return result;
+    const std::vector<std::string_view> preferred = PreferredTranslations(head.key);
+    if (head.candidates.empty() && preferred.empty()) return result;
     // A word that only phrases translate ("depend", "belong") takes them all as they come.
     const bool direct = std::any_of(head.candidates.begin(), head.candidates.end(),
                                     [](const Candidate& c) { return c.phrase == kNotPhrase; });
@@ -488,7 +553,6 @@ class EnglishBuilder {
 
     // Best score of each Chinese word in each line.
     std::array<std::unordered_map<std::string, Translation>, kLineKinds> best;
-    const std::vector<std::string_view> preferred = PreferredTranslations(head.key);
     std::vector<std::string> synonyms;
     if (!function_word) synonyms = CommonSenseSynonyms(src_.wordnet, head.key);
     for (const Candidate& original : head.candidates) {
@@ -512,7 +576,7 @@ class EnglishBuilder {
       if (covered.count(simp)) score -= 20;
       if (direct && c.phrase == kPhrase) score -= kPhraseCost;
       // A hand-checked translation stands on its own even where a phrase gloss offers it.
-      const Translation t{simp, score, direct && c.phrase == kPhrase && score_boost == 0};
+      const Translation t{simp, score, direct && c.phrase == kPhrase && score_boost == 0, c.phrase == kSingular};
       auto [it, inserted] = best[pos].emplace(simp, t);
       if (!inserted && score > it->second.score) it->second = t;
     }
@@ -552,7 +616,6 @@ class EnglishBuilder {
       // translations are.
       double share = 0;
       if (pos < kLineFunction && total_weight > 0) {
-        static constexpr WordNetPos kWordNetPos[] = {kNoun, kVerb, kAdjective, kAdverb};
         share = weights[kWordNetPos[pos]] / total_weight;
       }
       line.best = line_best;
@@ -584,6 +647,16 @@ class EnglishBuilder {
       };
       std::stable_sort(items.begin(), items.end(),
                        [&](const Translation& a, const Translation& b) { return rank(a) < rank(b); });
+    }
+    // A grammatical word no gloss translates ("would", "upon") has the hand-checked words as
+    // they stand.
+    if (result.lines.empty() && !preferred.empty()) {
+      Line line;
+      line.pos = function_word ? kLineFunction : kLineUnlabelled;
+      line.label = function_label;
+      line.note = PreferredNote(head.key);
+      for (std::string_view word : preferred) line.items.push_back({std::string(word), 0});
+      result.lines.push_back(std::move(line));
     }
     for (size_t i = 0; i < result.lines.size(); ++i) {
       const size_t limit = i == 0 ? kMaxFirstLineTranslations : kMaxOtherLineTranslations;
@@ -625,6 +698,7 @@ class EnglishBuilder {
       if (i > 0) text += kTranslationSeparator;
       text += line.items[i].chinese;
     }
+    text += line.note;
     text += suffix;
     return text;
   }
@@ -632,8 +706,17 @@ class EnglishBuilder {
   // Lines that render the word as an inflected form of another listed word. Irregular forms
   // always get them; regular ones only when the word has no translation of its own.
   std::vector<std::string> InflectionLines(const Head& head, const std::vector<HeadResult>& results) const {
-    std::vector<std::string> lines;
-    const bool has_own = !head.candidates.empty();
+    struct FormLine {
+      size_t base_order, line_order;
+      std::string text;
+    };
+    std::vector<FormLine> lines;
+    std::vector<std::string> bases;  // in the order their first line was found
+    Line as_noun;
+    size_t as_noun_base = 0;
+    const size_t self = static_cast<size_t>(&head - heads_.data());
+    // Glosses may mention the word ("lots" in "to draw lots") without giving a translation.
+    const bool has_own = !results[self].lines.empty();
     // A misspelling in the frequency list ("realy") can look like an inflection; words the
     // pronouncing dictionary knows are real.
     const bool known_word = src_.pronunciations.count(head.key) > 0;
@@ -649,26 +732,115 @@ class EnglishBuilder {
       }
       if (!guess.irregular && !regular_base.empty() && guess.base != regular_base) continue;
       const auto it = index_.find(guess.base);
-      if (it == index_.end() || it->second == static_cast<size_t>(&head - heads_.data())) continue;
+      if (it == index_.end() || it->second == self) continue;
       const HeadResult& base = results[it->second];
       const LinePos wanted = IsNounInflection(guess.kind)        ? kLineNoun
                              : IsAdjectiveInflection(guess.kind) ? kLineAdjective
                                                                  : kLineVerb;
+      const bool any_pos = guess.base == "be" || guess.base == "have" || guess.base == "do";
+      const auto unseen = [&](const Line& line) {
+        return std::find(seen.begin(), seen.end(), std::pair{line.pos, guess.base}) == seen.end();
+      };
+      const Line* found = nullptr;
       for (const Line& line : base.lines) {
-        const bool fits = line.pos == wanted || (guess.base == "be" || guess.base == "have" || guess.base == "do");
-        if (!fits) continue;
-        const std::pair<LinePos, std::string> mark{line.pos, guess.base};
-        if (std::find(seen.begin(), seen.end(), mark) != seen.end()) continue;
-        seen.push_back(mark);
-        std::string suffix = "（" + heads_[it->second].key + " " + std::string(InflectionNote(guess.kind)) + "）";
-        Line shown = line;
-        if (shown.items.size() > kMaxOtherLineTranslations) shown.items.resize(kMaxOtherLineTranslations);
-        lines.push_back(FormatLine(shown, suffix));
-        if (!guess.irregular) regular_base = guess.base;
-        break;
+        // The word's own translation already says what its plural gloss gave the base ("noodles").
+        if (has_own &&
+            std::all_of(line.items.begin(), line.items.end(), [](const Translation& t) { return t.plural; })) {
+          continue;
+        }
+        // Adverbs compare too ("sooner").
+        const bool fits =
+            any_pos || line.pos == wanted || (IsAdjectiveInflection(guess.kind) && line.pos == kLineAdverb);
+        if (fits && unseen(line)) {
+          found = &line;
+          break;
+        }
+      }
+      // The plural of a word the glosses give only as an adjective ("ones", "millions") is
+      // that word used as a noun, where WordNet has it as one; the last resort.
+      if (found == nullptr && !has_own && IsNounInflection(guess.kind) && as_noun.items.empty() &&
+          PartOfSpeechWeights(src_.wordnet, guess.base)[kNoun] > 0) {
+        for (const Line& line : base.lines) {
+          if (line.pos != kLineAdjective) continue;
+          as_noun = line;
+          as_noun.label = kLineLabels[kLineNoun];
+          as_noun_base = it->second;
+          break;
+        }
+      }
+      if (found == nullptr) continue;
+      seen.emplace_back(found->pos, guess.base);
+      if (!guess.irregular) regular_base = guess.base;
+      std::string suffix = "（" + heads_[it->second].key + " " + std::string(InflectionNote(guess.kind)) + "）";
+      Line shown = *found;
+      if (shown.items.size() > kMaxOtherLineTranslations) shown.items.resize(kMaxOtherLineTranslations);
+      const size_t base_order = std::find(bases.begin(), bases.end(), guess.base) - bases.begin();
+      if (base_order == bases.size()) bases.push_back(guess.base);
+      size_t line_order = 0;
+      while (line_order < base.lines.size() && base.lines[line_order].pos != shown.pos) ++line_order;
+      lines.push_back({base_order, line_order, FormatLine(shown, suffix)});
+    }
+    if (lines.empty() && !as_noun.items.empty()) {
+      if (as_noun.items.size() > kMaxOtherLineTranslations) as_noun.items.resize(kMaxOtherLineTranslations);
+      const Head& base = heads_[as_noun_base];
+      return {FormatLine(as_noun, "（" + base.key + " " + std::string(InflectionNote(Inflection::kPlural)) + "）")};
+    }
+    // A base word's senses keep its own order: "dies" is first a form of the verb "die".
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.base_order, a.line_order) < std::tie(b.base_order, b.line_order);
+    });
+    std::vector<std::string> out;
+    for (auto& line : lines) out.push_back(std::move(line.text));
+    return out;
+  }
+
+  // An "-ly" adverb the glosses do not give ("seriously") as its adjective's translations made
+  // adverbs the way Chinese makes them, with 地. Single characters take 地 badly (坏地), so they
+  // are left out, and so are all but the best two: later ones are often nouns that gloss the
+  // adjective in a phrase (哑巴 for "silent"), which 地 does not make an adverb.
+  std::optional<Line> AdverbLine(const Head& head, const std::vector<HeadResult>& results) const {
+    if (!src_.pronunciations.count(head.key) || PartOfSpeechWeights(src_.wordnet, head.key)[kAdverb] == 0) {
+      return std::nullopt;
+    }
+    for (const std::string& adjective : AdverbBases(head.key)) {
+      const auto it = index_.find(adjective);
+      if (it == index_.end()) continue;
+      for (const Line& line : results[it->second].lines) {
+        if (line.pos != kLineAdjective) continue;
+        Line adverb;
+        adverb.pos = kLineAdverb;
+        adverb.label = kLineLabels[kLineAdverb];
+        for (const Translation& t : line.items) {
+          if (CountCodePoints(t.chinese) < 2 || adverb.items.size() == kMaxAdverbTranslations) continue;
+          adverb.items.push_back({EndsWith(t.chinese, "地") ? t.chinese : t.chinese + "地", t.score});
+        }
+        if (!adverb.items.empty()) return adverb;
       }
     }
-    return lines;
+    return std::nullopt;
+  }
+
+  // A real word no gloss translates in any form takes the translations of the word it is
+  // clipped from or another spelling of ("math" of "mathematics", "whisky" of "whiskey"): a
+  // synonym in its main sense that begins with the same letters. A synonym spelled otherwise
+  // ("skunk" for "puke") is too often translated in another of its senses.
+  std::optional<Line> SynonymLine(const Head& head, const std::vector<HeadResult>& results) const {
+    static constexpr LinePos kLineOf[] = {kLineNoun, kLineVerb, kLineAdjective, kLineAdverb};
+    constexpr size_t kSharedLetters = 3;
+    if (!src_.pronunciations.count(head.key)) return std::nullopt;
+    const SenseSynonyms main = MainSenseSynonyms(src_.wordnet, head.key);
+    const std::string_view start = std::string_view(head.key).substr(0, kSharedLetters);
+    for (const std::string& synonym : main.words) {
+      const auto it = index_.find(synonym);
+      if (it == index_.end() || !StartsWith(synonym, start)) continue;
+      for (const Line& line : results[it->second].lines) {
+        if (line.pos != kLineOf[main.pos]) continue;
+        Line shown = line;
+        if (shown.items.size() > kMaxOtherLineTranslations) shown.items.resize(kMaxOtherLineTranslations);
+        return shown;
+      }
+    }
+    return std::nullopt;
   }
 
   double TotalWeight(std::string_view lemma) const {
@@ -688,8 +860,10 @@ class EnglishBuilder {
     return false;
   }
 
-  DictRecord MakeRecord(const Head& head, const HeadResult& result,
-                        const std::vector<std::string>& translation_lines) const {
+  // `synonym_pos` is set when the translation came from a synonym of that part of speech: the
+  // related words then show where it came from.
+  DictRecord MakeRecord(const Head& head, const HeadResult& result, const std::vector<std::string>& translation_lines,
+                        std::optional<WordNetPos> synonym_pos) const {
     std::vector<std::string> lines;
     const auto pron = src_.pronunciations.find(head.key);
     if (pron != src_.pronunciations.end()) {
@@ -699,7 +873,7 @@ class EnglishBuilder {
     const size_t header_lines = lines.size();
     lines.insert(lines.end(), translation_lines.begin(), translation_lines.end());
 
-    WordNetPos main_pos = kNoun;
+    WordNetPos main_pos = synonym_pos.value_or(kNoun);
     if (!result.lines.empty()) {
       switch (result.lines.front().pos) {
         case kLineVerb:
@@ -716,7 +890,7 @@ class EnglishBuilder {
           break;
       }
     }
-    if (!head.candidates.empty() && FunctionWordLabel(head.key).empty()) {
+    if ((!head.candidates.empty() || synonym_pos) && FunctionWordLabel(head.key).empty()) {
       const std::vector<std::string> related = RelatedWordLines(src_.wordnet, head.key, main_pos);
       if (!related.empty()) {
         lines.push_back("*");

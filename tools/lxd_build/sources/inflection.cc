@@ -1,5 +1,7 @@
 #include "tools/lxd_build/sources/inflection.h"
 
+#include <algorithm>
+
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -10,70 +12,137 @@ struct IrregularVerb {
 };
 
 constexpr IrregularVerb kIrregularVerbs[] = {
-    {"arise", "arose", "arisen"},      {"awake", "awoke", "awoken"},
-    {"bear", "bore", "borne"},         {"beat", "beat", "beaten"},
-    {"become", "became", "become"},    {"begin", "began", "begun"},
-    {"bend", "bent", "bent"},          {"bet", "bet", "bet"},
-    {"bind", "bound", "bound"},        {"bite", "bit", "bitten"},
-    {"bleed", "bled", "bled"},         {"blow", "blew", "blown"},
-    {"break", "broke", "broken"},      {"breed", "bred", "bred"},
-    {"bring", "brought", "brought"},   {"build", "built", "built"},
-    {"burn", "burnt", "burnt"},        {"buy", "bought", "bought"},
-    {"catch", "caught", "caught"},     {"choose", "chose", "chosen"},
-    {"cling", "clung", "clung"},       {"come", "came", "come"},
-    {"creep", "crept", "crept"},       {"deal", "dealt", "dealt"},
-    {"dig", "dug", "dug"},             {"do", "did", "done"},
-    {"draw", "drew", "drawn"},         {"dream", "dreamt", "dreamt"},
-    {"drink", "drank", "drunk"},       {"drive", "drove", "driven"},
-    {"eat", "ate", "eaten"},           {"fall", "fell", "fallen"},
-    {"feed", "fed", "fed"},            {"feel", "felt", "felt"},
-    {"fight", "fought", "fought"},     {"find", "found", "found"},
-    {"flee", "fled", "fled"},          {"fling", "flung", "flung"},
-    {"fly", "flew", "flown"},          {"forbid", "forbade", "forbidden"},
-    {"forget", "forgot", "forgotten"}, {"forgive", "forgave", "forgiven"},
-    {"freeze", "froze", "frozen"},     {"get", "got", "gotten"},
-    {"give", "gave", "given"},         {"go", "went", "gone"},
-    {"grind", "ground", "ground"},     {"grow", "grew", "grown"},
-    {"hang", "hung", "hung"},          {"have", "had", "had"},
-    {"hear", "heard", "heard"},        {"hide", "hid", "hidden"},
-    {"hold", "held", "held"},          {"keep", "kept", "kept"},
-    {"kneel", "knelt", "knelt"},       {"know", "knew", "known"},
-    {"lay", "laid", "laid"},           {"lead", "led", "led"},
-    {"leap", "leapt", "leapt"},        {"leave", "left", "left"},
-    {"lend", "lent", "lent"},          {"lie", "lay", "lain"},
-    {"light", "lit", "lit"},           {"lose", "lost", "lost"},
-    {"make", "made", "made"},          {"mean", "meant", "meant"},
-    {"meet", "met", "met"},            {"mistake", "mistook", "mistaken"},
-    {"overcome", "overcame", "overcome"}, {"pay", "paid", "paid"},
-    {"prove", "proved", "proven"},     {"ride", "rode", "ridden"},
-    {"ring", "rang", "rung"},          {"rise", "rose", "risen"},
-    {"run", "ran", "run"},             {"say", "said", "said"},
-    {"see", "saw", "seen"},            {"seek", "sought", "sought"},
-    {"sell", "sold", "sold"},          {"send", "sent", "sent"},
-    {"sew", "sewed", "sewn"},          {"shake", "shook", "shaken"},
-    {"shine", "shone", "shone"},       {"shoot", "shot", "shot"},
-    {"show", "showed", "shown"},       {"shrink", "shrank", "shrunk"},
-    {"sing", "sang", "sung"},          {"sink", "sank", "sunk"},
-    {"sit", "sat", "sat"},             {"sleep", "slept", "slept"},
-    {"slide", "slid", "slid"},         {"speak", "spoke", "spoken"},
-    {"speed", "sped", "sped"},         {"spend", "spent", "spent"},
-    {"spin", "spun", "spun"},          {"spit", "spat", "spat"},
-    {"spring", "sprang", "sprung"},    {"stand", "stood", "stood"},
-    {"steal", "stole", "stolen"},      {"stick", "stuck", "stuck"},
-    {"sting", "stung", "stung"},       {"stink", "stank", "stunk"},
-    {"strike", "struck", "struck"},    {"string", "strung", "strung"},
-    {"swear", "swore", "sworn"},       {"sweep", "swept", "swept"},
-    {"swell", "swelled", "swollen"},   {"swim", "swam", "swum"},
-    {"swing", "swung", "swung"},       {"take", "took", "taken"},
-    {"teach", "taught", "taught"},     {"tear", "tore", "torn"},
-    {"tell", "told", "told"},          {"think", "thought", "thought"},
-    {"throw", "threw", "thrown"},      {"tread", "trod", "trodden"},
-    {"understand", "understood", "understood"}, {"undertake", "undertook", "undertaken"},
-    {"wake", "woke", "woken"},         {"wear", "wore", "worn"},
-    {"weave", "wove", "woven"},        {"weep", "wept", "wept"},
-    {"win", "won", "won"},             {"wind", "wound", "wound"},
-    {"withdraw", "withdrew", "withdrawn"}, {"write", "wrote", "written"},
+    {"arise", "arose", "arisen"},
+    {"awake", "awoke", "awoken"},
+    {"bear", "bore", "borne"},
+    {"beat", "beat", "beaten"},
+    {"become", "became", "become"},
+    {"begin", "began", "begun"},
+    {"bend", "bent", "bent"},
+    {"bet", "bet", "bet"},
+    {"bind", "bound", "bound"},
+    {"bite", "bit", "bitten"},
+    {"bleed", "bled", "bled"},
+    {"blow", "blew", "blown"},
+    {"break", "broke", "broken"},
+    {"breed", "bred", "bred"},
+    {"bring", "brought", "brought"},
+    {"build", "built", "built"},
+    {"burn", "burnt", "burnt"},
+    {"buy", "bought", "bought"},
+    {"catch", "caught", "caught"},
+    {"choose", "chose", "chosen"},
+    {"cling", "clung", "clung"},
+    {"come", "came", "come"},
+    {"creep", "crept", "crept"},
+    {"deal", "dealt", "dealt"},
+    {"dig", "dug", "dug"},
+    {"do", "did", "done"},
+    {"draw", "drew", "drawn"},
+    {"dream", "dreamt", "dreamt"},
+    {"drink", "drank", "drunk"},
+    {"drive", "drove", "driven"},
+    {"eat", "ate", "eaten"},
+    {"fall", "fell", "fallen"},
+    {"feed", "fed", "fed"},
+    {"feel", "felt", "felt"},
+    {"fight", "fought", "fought"},
+    {"find", "found", "found"},
+    {"flee", "fled", "fled"},
+    {"fling", "flung", "flung"},
+    {"fly", "flew", "flown"},
+    {"forbid", "forbade", "forbidden"},
+    {"forget", "forgot", "forgotten"},
+    {"forgive", "forgave", "forgiven"},
+    {"freeze", "froze", "frozen"},
+    {"get", "got", "gotten"},
+    {"give", "gave", "given"},
+    {"go", "went", "gone"},
+    {"grind", "ground", "ground"},
+    {"grow", "grew", "grown"},
+    {"hang", "hung", "hung"},
+    {"have", "had", "had"},
+    {"hear", "heard", "heard"},
+    {"hide", "hid", "hidden"},
+    {"hold", "held", "held"},
+    {"keep", "kept", "kept"},
+    {"kneel", "knelt", "knelt"},
+    {"know", "knew", "known"},
+    {"lay", "laid", "laid"},
+    {"lead", "led", "led"},
+    {"leap", "leapt", "leapt"},
+    {"leave", "left", "left"},
+    {"lend", "lent", "lent"},
+    {"lie", "lay", "lain"},
+    {"light", "lit", "lit"},
+    {"lose", "lost", "lost"},
+    {"make", "made", "made"},
+    {"mean", "meant", "meant"},
+    {"meet", "met", "met"},
+    {"mistake", "mistook", "mistaken"},
+    {"overcome", "overcame", "overcome"},
+    {"pay", "paid", "paid"},
+    {"prove", "proved", "proven"},
+    {"ride", "rode", "ridden"},
+    {"ring", "rang", "rung"},
+    {"rise", "rose", "risen"},
+    {"run", "ran", "run"},
+    {"say", "said", "said"},
+    {"see", "saw", "seen"},
+    {"seek", "sought", "sought"},
+    {"sell", "sold", "sold"},
+    {"send", "sent", "sent"},
+    {"sew", "sewed", "sewn"},
+    {"shake", "shook", "shaken"},
+    {"shine", "shone", "shone"},
+    {"shoot", "shot", "shot"},
+    {"show", "showed", "shown"},
+    {"shrink", "shrank", "shrunk"},
+    {"sing", "sang", "sung"},
+    {"sink", "sank", "sunk"},
+    {"sit", "sat", "sat"},
+    {"sleep", "slept", "slept"},
+    {"slide", "slid", "slid"},
+    {"speak", "spoke", "spoken"},
+    {"speed", "sped", "sped"},
+    {"spend", "spent", "spent"},
+    {"spin", "spun", "spun"},
+    {"spit", "spat", "spat"},
+    {"spring", "sprang", "sprung"},
+    {"stand", "stood", "stood"},
+    {"steal", "stole", "stolen"},
+    {"stick", "stuck", "stuck"},
+    {"sting", "stung", "stung"},
+    {"stink", "stank", "stunk"},
+    {"strike", "struck", "struck"},
+    {"string", "strung", "strung"},
+    {"swear", "swore", "sworn"},
+    {"sweep", "swept", "swept"},
+    {"swell", "swelled", "swollen"},
+    {"swim", "swam", "swum"},
+    {"swing", "swung", "swung"},
+    {"take", "took", "taken"},
+    {"teach", "taught", "taught"},
+    {"tear", "tore", "torn"},
+    {"tell", "told", "told"},
+    {"think", "thought", "thought"},
+    {"throw", "threw", "thrown"},
+    {"tread", "trod", "trodden"},
+    {"understand", "understood", "understood"},
+    {"undertake", "undertook", "undertaken"},
+    {"wake", "woke", "woken"},
+    {"wear", "wore", "worn"},
+    {"weave", "wove", "woven"},
+    {"weep", "wept", "wept"},
+    {"win", "won", "won"},
+    {"wind", "wound", "wound"},
+    {"withdraw", "withdrew", "withdrawn"},
+    {"write", "wrote", "written"},
 };
+
+// Verbs whose regular past stands beside the irregular one ("dreamed", "burned"), or belongs
+// to another sense spelled the same ("lied" to "lay", "hanged" to "hung").
+constexpr std::string_view kAlsoRegular[] = {"burn", "dream", "hang", "kneel", "leap", "lie", "light", "shine"};
 
 struct IrregularForm {
   std::string_view form, base;
@@ -116,12 +185,9 @@ constexpr IrregularForm kIrregularForms[] = {
     {"least", "little", Inflection::kSuperlative},
 };
 
-bool IsConsonant(char c) {
-  return IsAsciiLetter(c) && c != 'a' && c != 'e' && c != 'i' && c != 'o' && c != 'u';
-}
+bool IsConsonant(char c) { return IsAsciiLetter(c) && c != 'a' && c != 'e' && c != 'i' && c != 'o' && c != 'u'; }
 
-void Add(std::vector<InflectionGuess>* out, std::string base, Inflection kind,
-         bool irregular = false) {
+void Add(std::vector<InflectionGuess>* out, std::string base, Inflection kind, bool irregular = false) {
   if (base.size() < 2) return;
   for (const InflectionGuess& g : *out) {
     if (g.base == base && g.kind == kind) return;
@@ -166,8 +232,11 @@ std::vector<InflectionGuess> GuessInflections(std::string_view word) {
   const auto stem = [&](size_t cut) { return word.substr(0, n - cut); };
 
   if (ends("ies")) {
-    Add(&out, std::string(stem(3)) + "y", Inflection::kPlural);
-    Add(&out, std::string(stem(3)) + "y", Inflection::kThirdPerson);
+    // "cities" and "tries", but also "movies" and "dies" from words ending in "ie".
+    for (Inflection k : {Inflection::kPlural, Inflection::kThirdPerson}) {
+      Add(&out, std::string(stem(3)) + "y", k);
+      Add(&out, std::string(stem(1)), k);
+    }
   } else if (ends("ves")) {
     Add(&out, std::string(stem(3)) + "f", Inflection::kPlural);
     Add(&out, std::string(stem(3)) + "fe", Inflection::kPlural);
@@ -175,8 +244,8 @@ std::vector<InflectionGuess> GuessInflections(std::string_view word) {
   if (ends("es") && !ends("ies")) {
     // "-es" only after a hissing sound or "o" (boxes, goes); otherwise the "e" is the stem's.
     const std::string_view bare = stem(2);
-    const bool hissing = EndsWith(bare, "s") || EndsWith(bare, "x") || EndsWith(bare, "z") ||
-                         EndsWith(bare, "ch") || EndsWith(bare, "sh") || EndsWith(bare, "o");
+    const bool hissing = EndsWith(bare, "s") || EndsWith(bare, "x") || EndsWith(bare, "z") || EndsWith(bare, "ch") ||
+                         EndsWith(bare, "sh") || EndsWith(bare, "o");
     for (Inflection k : {Inflection::kPlural, Inflection::kThirdPerson}) {
       if (hissing) Add(&out, std::string(bare), k);
       Add(&out, std::string(stem(1)), k);
@@ -187,12 +256,16 @@ std::vector<InflectionGuess> GuessInflections(std::string_view word) {
   }
   if (ends("ied")) {
     Add(&out, std::string(stem(3)) + "y", Inflection::kPastAndParticiple);
+    Add(&out, std::string(stem(1)), Inflection::kPastAndParticiple);  // "died", "tied"
   } else if (ends("ed")) {
     AddStems(&out, stem(2), Inflection::kPastAndParticiple);
   }
   // "bringed" is a misspelling, not a past tense.
   std::erase_if(out, [](const InflectionGuess& g) {
     if (g.irregular || g.kind != Inflection::kPastAndParticiple) return false;
+    for (std::string_view regular : kAlsoRegular) {
+      if (regular == g.base) return false;
+    }
     for (const IrregularVerb& v : kIrregularVerbs) {
       if (v.base == g.base) return v.past != std::string(g.base) + "ed" && v.past != std::string(g.base) + "d";
     }
@@ -212,17 +285,43 @@ std::vector<InflectionGuess> GuessInflections(std::string_view word) {
   return out;
 }
 
+std::vector<std::string> AdverbBases(std::string_view word) {
+  std::vector<std::string> out;
+  const size_t n = word.size();
+  if (n < 5 || !EndsWith(word, "ly")) return out;
+  const std::string stem(word.substr(0, n - 2));
+  const auto add = [&](std::string base) {
+    if (base.size() >= 2 && std::find(out.begin(), out.end(), base) == out.end()) out.push_back(std::move(base));
+  };
+  add(stem);                                                            // "seriously", "badly"
+  if (stem.back() == 'i') add(stem.substr(0, stem.size() - 1) + "y");   // "happily"
+  if (EndsWith(word, "ically")) add(stem.substr(0, stem.size() - 2));   // "basically"
+  if (EndsWith(word, "lly")) add(stem + "l");                           // "fully"
+  if (IsConsonant(stem.back())) add(stem + "le");                       // "simply", "probably"
+  if (stem.back() == 'u' || IsConsonant(stem.back())) add(stem + "e");  // "truly", "wholly"
+  return out;
+}
+
 std::string_view InflectionNote(Inflection kind) {
   switch (kind) {
-    case Inflection::kPlural: return "的复数";
-    case Inflection::kThirdPerson: return "的第三人称单数";
-    case Inflection::kPresentTense: return "的现在式";
-    case Inflection::kPast: return "的过去式";
-    case Inflection::kPastParticiple: return "的过去分词";
-    case Inflection::kPastAndParticiple: return "的过去式和过去分词";
-    case Inflection::kPresentParticiple: return "的现在分词";
-    case Inflection::kComparative: return "的比较级";
-    case Inflection::kSuperlative: return "的最高级";
+    case Inflection::kPlural:
+      return "的复数";
+    case Inflection::kThirdPerson:
+      return "的第三人称单数";
+    case Inflection::kPresentTense:
+      return "的现在式";
+    case Inflection::kPast:
+      return "的过去式";
+    case Inflection::kPastParticiple:
+      return "的过去分词";
+    case Inflection::kPastAndParticiple:
+      return "的过去式和过去分词";
+    case Inflection::kPresentParticiple:
+      return "的现在分词";
+    case Inflection::kComparative:
+      return "的比较级";
+    case Inflection::kSuperlative:
+      return "的最高级";
   }
   return "";
 }

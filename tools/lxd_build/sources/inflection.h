@@ -1,5 +1,6 @@
-// English inflected forms ("books", "ran", "bigger") and the base words they come from, so that
-// frequent forms without a translation of their own can point at their base word's.
+// English inflected forms ("books", "ran", "bigger") and "-ly" adverbs, and the base words they
+// come from, so that frequent forms without a translation of their own can borrow their base
+// word's.
 #pragma once
 
 #include <string>
@@ -30,6 +31,10 @@ struct InflectionGuess {
 // regular ones from suffix rules. Guesses are unchecked; the caller keeps those whose base word
 // exists with the right part of speech.
 std::vector<InflectionGuess> GuessInflections(std::string_view word);
+
+// Adjectives an "-ly" adverb may be made from ("serious" for "seriously", "happy" for
+// "happily", "simple" for "simply"), likeliest first; unchecked like GuessInflections.
+std::vector<std::string> AdverbBases(std::string_view word);
 
 // "的复数" etc.: the note shown after the base word, as Chinese dictionaries write it.
 std::string_view InflectionNote(Inflection kind);

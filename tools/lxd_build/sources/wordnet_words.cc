@@ -18,6 +18,16 @@ bool IsCommonSense(const WordNetSense& sense, int best_tag_count) {
   return sense.sense_number <= 3 && sense.tag_count * 4 >= best_tag_count && sense.tag_count > 0;
 }
 
+// The sense seen most often in the tagged corpus, of any part of speech; the first listed when
+// none was seen more than another.
+const WordNetSense* MainSense(const WordNet& wordnet, std::string_view lemma) {
+  const WordNetSense* main = nullptr;
+  for (const WordNetSense& sense : wordnet.Senses(lemma)) {
+    if (main == nullptr || sense.tag_count > main->tag_count) main = &sense;
+  }
+  return main;
+}
+
 std::string DisplayWord(std::string_view synset_word) {
   std::string out(synset_word);
   std::replace(out.begin(), out.end(), '_', ' ');
@@ -86,6 +96,29 @@ std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string
     for (const std::string& w : synset.words) {
       std::string word = AsciiLower(DisplayWord(w));
       if (word != lemma && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    }
+  }
+  return out;
+}
+
+SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma) {
+  SenseSynonyms out;
+  const WordNetSense* main = MainSense(wordnet, lemma);
+  WordNetSynset synset;
+  if (main == nullptr || !wordnet.GetSynset(main->pos, main->offset, &synset)) return out;
+  const int number = WordNumber(synset, lemma);
+  if (number == 0 || IsAsciiUpper(synset.words[number - 1][0])) return out;
+  out.pos = main->pos;
+  for (const std::string& w : synset.words) {
+    std::string word = AsciiLower(DisplayWord(w));
+    if (word == lemma || IsAsciiUpper(w[0])) continue;
+    // Where the corpus saw none of a word's senses, the first listed is no more its main one
+    // than the others.
+    const std::vector<WordNetSense>& senses = wordnet.Senses(AsciiLower(w));
+    const WordNetSense* theirs = MainSense(wordnet, AsciiLower(w));
+    if (theirs != nullptr && theirs->pos == main->pos && theirs->offset == main->offset &&
+        (theirs->tag_count > 0 || senses.size() == 1)) {
+      out.words.push_back(std::move(word));
     }
   }
   return out;

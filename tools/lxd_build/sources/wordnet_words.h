@@ -23,6 +23,16 @@ double ProperNounShare(const WordNet& wordnet, std::string_view lemma);
 // between the words of a compound, any part of speech.
 std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
 
+struct SenseSynonyms {
+  WordNetPos pos = kNoun;
+  std::vector<std::string> words;  // lower-case, spaces between the words of a compound
+};
+
+// The word's most used sense and those of its other words that are used in it most too
+// ("mathematics" for "math", but not "promenade" for "prom": a promenade is mostly a walk). No
+// words when WordNet does not know the word or uses it there as a name.
+SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
+
 // Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
 // `main_pos` first. Empty when WordNet has nothing to add.
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos);
