@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +75,14 @@ class ScopedPlatform {
   std::string folder_;
   std::unique_ptr<Platform> previous_;
 };
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 // 2026-12-12T08:30:00Z, a Saturday.
 inline constexpr int64_t kDecember12 = 1797064200000;
