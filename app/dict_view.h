@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/win_types.h"
 #include "ui/window.h"
 
 namespace glossa {
@@ -16,5 +17,26 @@ class cDictView : public ui::CMzWndEx {
   // Shows or hides the view.
   virtual void ShowView(bool show) { Show(show, true); }
 };
+
+// The status line's text for a transport state of WM_NET_STATE; nullptr leaves the line as it is.
+inline const char16_t* NetStateText(WPARAM state) {
+  switch (state) {
+    case 0:
+      return u"初始化网络...";
+    case 1:
+    case 6:
+      return u"";
+    case 2:
+      return u"建立连接...";
+    case 3:
+      return u"发送请求...";
+    case 4:
+      return u"接收数据...";
+    case 5:
+      return u"网络异常！";
+    default:
+      return nullptr;
+  }
+}
 
 }  // namespace glossa

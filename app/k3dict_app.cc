@@ -78,7 +78,7 @@ BOOL CK3DictApp::Init() {
   ui::MzGetWorkArea(&area);
   m_mainWnd.Create(area.left, area.top, area.Width(), area.Height(), 0, 0, 0, 0);
   m_mainWnd.dict_view().dictionary().Open(ProgramFolder() + "lxdict.lxd");
-  // 14. The lookup history ("hist.txt") loads here once the dictionary view keeps one.
+  m_mainWnd.dict_view().history().Load(HistoryFilePath());
   IncrementCounter(&UsageStats::AppLaunch);
   EndWait();
   if (ui::MzGetParam(1) == 1) m_mainWnd.AnimateWindow(kAnimationShow, true);

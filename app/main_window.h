@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/dict_cd_view.h"
 #include "app/tab_views.h"
 #include "app/tool_bar.h"
 

@@ -5,31 +5,6 @@
 
 namespace glossa {
 
-namespace {
-
-// The status line's text for a transport state; nullptr leaves the line as it is.
-const char16_t* NetStateText(WPARAM state) {
-  switch (state) {
-    case 0:
-      return u"初始化网络...";
-    case 1:
-    case 6:
-      return u"";
-    case 2:
-      return u"建立连接...";
-    case 3:
-      return u"发送请求...";
-    case 4:
-      return u"接收数据...";
-    case 5:
-      return u"网络异常！";
-    default:
-      return nullptr;
-  }
-}
-
-}  // namespace
-
 LRESULT cDictInputView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NET_STATE && static_cast<int>(wParam) != last_net_state_) {
     last_net_state_ = static_cast<int>(wParam);
@@ -55,10 +30,6 @@ BOOL cDictInputView::OnInitDialog() {
 void cDictInputView::SetStatusText(std::u16string_view text) {
   status_.SetText(text);
   status_.Update();
-}
-
-void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
-  if ((wParam & 0xFFFF) == kCmdDictSearch && !GetInputText().empty()) shown_word_ = GetInputText();
 }
 
 void cDictBkView::OnMzCommand(WPARAM wParam, LPARAM) {

@@ -1,17 +1,17 @@
-// The five tab views and the account dialog as they stand before their own contents arrive: each
-// keeps what the main window relies on (input text, the word it shows, status line, flags).
+// The tab views other than the dictionary, and the account dialog, as they stand before their own
+// contents arrive: each keeps what the main window relies on (input text, the word it shows,
+// status line, flags).
 #pragma once
 
 #include <string>
 
 #include "app/dict_view.h"
 #include "app/settings_records.h"
-#include "dict/local_dictionary.h"
 #include "ui/controls.h"
 
 namespace glossa {
 
-// A result view with an input box and a status line: dictionary, encyclopedia, translation.
+// A result view with an input box and a status line: encyclopedia and translation.
 class cDictInputView : public cDictView {
  public:
   BOOL OnInitDialog() override;
@@ -37,25 +37,6 @@ class cDictInputView : public cDictView {
   ui::UiSingleLineEdit input_;
   ui::UiStatic status_;
   int last_net_state_ = -1;
-};
-
-class cDictCdView : public cDictInputView {
- public:
-  std::u16string_view GetMzClassName() const override { return u"cDictCdView"; }
-  // 405: the search button. The online lookup takes the word in the input box.
-  void OnMzCommand(WPARAM wParam, LPARAM lParam) override;
-  LocalDictionary& dictionary() { return dictionary_; }
-  // Scrolls the result page (drag scrolling); the page arrives with the result display.
-  void ScrollPageBy(int dy) { scrolled_ += dy; }
-  int scrolled() const { return scrolled_; }
-
- protected:
-  std::u16string_view Heading() const override { return u"词典"; }
-  std::u16string_view InputTip() const override { return u"输入英文或中文单词"; }
-
- private:
-  LocalDictionary dictionary_;
-  int scrolled_ = 0;
 };
 
 class cDictBkView : public cDictInputView {

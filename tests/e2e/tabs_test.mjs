@@ -37,6 +37,10 @@ const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'glossa-e2e-'));
 const programFolder = path.join(temp, 'program');
 const profileDir = path.join(temp, 'chromium');
 fs.mkdirSync(programFolder);
+// The pages an installation puts beside the program: the dictionary view opens on the start page.
+for (const page of ['index.htm', 'template.htm']) {
+  fs.copyFileSync(path.join(binDir, page), path.join(programFolder, page));
+}
 fs.mkdirSync(artifactsDir, { recursive: true });
 
 let child = null;

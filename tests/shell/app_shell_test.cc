@@ -234,18 +234,19 @@ TEST_F(AppShellTest, DraggingScrollsTheShownResultPage) {
   DragScroll() = DragScrollState{true, 0, 0};  // a gesture began on the page
   driver_.Press(200, 400);
   driver_.Move(200, 400);  // the first move only records where the finger is
-  EXPECT_EQ(main.dict_view().scrolled(), 0);
+  const ui::UiBrowser& start_page = main.dict_view().page_host(cDictCdView::kStartPage).browser();
+  EXPECT_EQ(start_page.scroll_total(), 0);
   driver_.Move(200, 370);  // finger up by 30: the page scrolls down by 30
-  EXPECT_EQ(main.dict_view().scrolled(), 30);
+  EXPECT_EQ(start_page.scroll_total(), 30);
   EXPECT_EQ(DragScroll().last_delta, 30);
   driver_.Release(200, 370);
   driver_.Tap(TabX(3), kTabY);
   driver_.Move(200, 300);
-  EXPECT_EQ(main.dict_view().scrolled(), 30);  // other tabs do not scroll
+  EXPECT_EQ(start_page.scroll_total(), 30);  // other tabs do not scroll
   DragScroll() = DragScrollState{};
   driver_.Tap(TabX(1), kTabY);
   driver_.Move(200, 100);
-  EXPECT_EQ(main.dict_view().scrolled(), 30);  // no gesture, no scrolling
+  EXPECT_EQ(start_page.scroll_total(), 30);  // no gesture, no scrolling
 }
 
 }  // namespace

@@ -1,0 +1,423 @@
+// Layout, page modes, commands and the suggestion flow of the dictionary view.
+#include "app/dict_cd_view.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "app/messages.h"
+#include "app/settings_records.h"
+#include "dict/entry_render.h"
+#include "dict/result_pages.h"
+#include "platform/program_folder.h"
+#include "platform/text.h"
+#include "ui/win_api.h"
+
+namespace glossa {
+namespace {
+
+// Image resources of the view and the sizes they are drawn at.
+struct ImageResource {
+  int id;
+  int width;
+  int height;
+};
+constexpr ImageResource kSearchPressedImage{113, 60, 50};
+constexpr int kSearchImage = 122;
+constexpr ImageResource kBackImage{116, 60, 50};
+constexpr int kBackPressedImage = 125;
+constexpr ImageResource kForwardImage{117, 60, 50};
+constexpr int kForwardPressedImage = 124;
+constexpr ImageResource kClearImage{4, 40, 40};
+constexpr ImageResource kAddImage{145, 280, 50};
+constexpr int kAddPressedImage = 146;
+constexpr ImageResource kRemoveImage{147, 280, 50};
+constexpr int kRemovePressedImage = 148;
+constexpr int kStatusImage = 137;
+
+constexpr int kButtonRowY = 80;
+constexpr int kPageAreaY = 145;
+constexpr int kFirstRowHeight = 70;
+// A finger that moves farther than this after going down scrolls the list instead of tapping.
+constexpr int kListScrollSlop = 10;
+
+WPARAM ListNotifyWParam(int id, int phase) {
+  return static_cast<WPARAM>((static_cast<uint32_t>(phase) << 16) | static_cast<uint16_t>(id));
+}
+
+LPARAM PackPoint(int x, int y) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+}
+
+}  // namespace
+
+std::atomic<int>& SuggestionsFound() {
+  static std::atomic<int> found{0};
+  return found;
+}
+
+cDictCdView::cDictCdView() {
+  // A new first character starts a new lookup.
+  normaliser_.on_first_character_changed = [](char16_t) {
+    IncrementCounter(&UsageStats::UserInput);
+    IncrementCounter(&UsageStats::localLookupsShown);
+  };
+  history_.on_update_buttons = [this] { UpdateHistoryButtons(); };
+}
+
+cDictCdView::~cDictCdView() {
+  // Only a view that was set up has a history worth keeping; the dictionary closes after this.
+  if (m_hWnd != 0) history_.Save();
+}
+
+BrowserHost& cDictCdView::page_host(int mode) {
+  switch (mode) {
+    case kResultPage:
+      return result_host_;
+    case kNotFoundPage:
+      return not_found_host_;
+    default:
+      return start_host_;
+  }
+}
+
+BOOL cDictCdView::OnInitDialog() {
+  const int w = GetWidth();
+  const int h = GetHeight();
+
+  search_.SetID(kIdSearch);
+  search_.SetImages(kSearchImage, kSearchPressedImage.id);
+  search_.SetPos(w - kSearchPressedImage.width - 15, 15, kSearchPressedImage.width, kSearchPressedImage.height);
+  AddUiWin(&search_);
+
+  input_.SetID(kIdInput);
+  input_.SetPos(5, 5, w - kSearchPressedImage.width - 35, 70);
+  input_.SetTip(u"请输入单词或短语");
+  input_.on_text_changed = [this](ui::UiSingleLineEdit&) { ui::PostMessage(m_hWnd, WM_INPUT_CHANGED); };
+  AddUiWin(&input_);
+
+  const ui::RECT& box = input_.GetRect();
+  clear_.SetID(kIdClear);
+  clear_.SetImages(kClearImage.id, kClearImage.id);
+  clear_.SetPos(box.left + box.Width() - kClearImage.width - 2, box.top + 3, kClearImage.width, kClearImage.height);
+  AddUiWin(&clear_);
+
+  status_.SetID(kIdStatus);
+  status_.SetPos(0, kButtonRowY, w, 60);
+  status_.SetImage(kStatusImage);
+  status_.SetText(u"初始化网络...");
+  AddUiWin(&status_);
+
+  const struct {
+    ui::UiButton_Image* button;
+    int id;
+    ImageResource image;
+    int pressed;
+    int x;
+  } buttons[] = {
+      {&back_, kIdBack, kBackImage, kBackPressedImage, 20},
+      {&forward_, kIdForward, kForwardImage, kForwardPressedImage, w - kForwardImage.width - 20},
+      {&add_word_, kIdAddWord, kAddImage, kAddPressedImage, 100},
+      {&remove_word_, kIdRemoveWord, kRemoveImage, kRemovePressedImage, 100},
+  };
+  for (const auto& b : buttons) {
+    b.button->SetID(b.id);
+    b.button->SetImages(b.image.id, b.pressed);
+    b.button->SetPos(b.x, 85, b.image.width, b.image.height);
+    b.button->SetButtonMode(1);
+    b.button->SetHighlight(false);
+    AddUiWin(b.button);
+  }
+
+  suggestion_list_.SetID(kIdSuggestionList);
+  suggestion_list_.SetPos(0, kButtonRowY, w, h - kButtonRowY);
+  suggestion_list_.SetItemHeight(kFirstRowHeight);
+  suggestion_list_.SetVisible(false);
+  suggestion_list_.on_touch = [this](ui::UiListEx&, ui::TouchPhase phase, int, int x, int y) {
+    TrackListTouch(phase, x, y);
+  };
+  AddUiWin(&suggestion_list_);
+
+  for (BrowserHost* host : {&result_host_, &start_host_, &not_found_host_}) {
+    if (!host->CreateChildWindow(0, kPageAreaY, w, h - kPageAreaY, m_hWnd)) return 0;
+  }
+
+  SetWindowText(u"Vexil词典");
+  const std::u16string start_page = Utf8ToUtf16(ProgramFolder()) + TheAppConfig().portalPage;
+  for (BrowserHost* host : {&result_host_, &start_host_, &not_found_host_}) host->Navigate(start_page);
+  IncrementCounter(&UsageStats::IndexDisplay);
+  not_found_host_.BeginDocument();
+  not_found_host_.WriteHtml(Utf8ToUtf16(kLocalNotFoundPage));
+  LoadPageTemplate(&SharedResultPages());
+  page_mode_ = kStartPage;
+  return 1;
+}
+
+void cDictCdView::ShowPages(bool show) {
+  for (int mode : {kStartPage, kResultPage, kNotFoundPage}) {
+    if (mode != page_mode_) page_host(mode).Show(false);
+  }
+  page_host(page_mode_).Show(show);
+  status_.SetVisible(show);
+  back_.SetVisible(show);
+  forward_.SetVisible(show);
+  if (show) {
+    UpdateWordbookButtons();
+  } else {
+    add_word_.SetVisible(false);
+    remove_word_.SetVisible(false);
+  }
+}
+
+void cDictCdView::UpdateWordbookButtons() {
+  // Until the wordbook store is handed to the view no word is in the wordbook, so adding is offered.
+  add_word_.SetVisible(true);
+  remove_word_.SetVisible(false);
+}
+
+void cDictCdView::ShowView(bool show) {
+  if (!show && input_.HasFocus()) input_.SetFocus(false);  // the on-screen keyboard closes
+  suggestion_list_.SetVisible(false);
+  ShowPages(show);
+  Show(show, true);
+  Invalidate();
+}
+
+void cDictCdView::SetStatusText(std::u16string_view text) {
+  status_.SetText(text);
+  status_.Update();
+}
+
+void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
+  switch (static_cast<int>(wParam & 0xFFFF)) {
+    case kIdSearch: {
+      if (input_.HasFocus()) input_.SetFocus(false);
+      const std::u16string text = GetInputText();
+      if (text.empty()) return;
+      current_word_ = text;
+      suggestion_list_.SetVisible(false);
+      page_mode_ = kResultPage;
+      ShowPages(true);
+      suggestion_list_.RemoveAll();
+      // The online search for the text is submitted here once the network client exists.
+      break;
+    }
+    case kIdBack:
+      StepHistory(true);
+      break;
+    case kIdForward:
+      StepHistory(false);
+      break;
+    case kIdClear:
+      input_.SetText(u"");
+      // The box's own notification only follows typing; clearing is a change of text as well.
+      ui::PostMessage(m_hWnd, WM_INPUT_CHANGED);
+      break;
+    default:
+      // 413 and 414 change the wordbook once its store exists.
+      break;
+  }
+}
+
+LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NET_STATE:
+      if (static_cast<int>(wParam) != last_net_state_) {
+        last_net_state_ = static_cast<int>(wParam);
+        if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
+      }
+      break;
+    case WM_INPUT_CHANGED:
+      OnInputChanged();
+      break;
+    case WM_PAGE_FOUND: {
+      const ResultPages& pages = SharedResultPages();
+      history_.Add(Utf8ToUtf16(pages.current_phrase), Utf8ToUtf16(pages.page));
+      UpdateHistoryButtons();
+      break;
+    }
+    case WM_PAGE_NOT_FOUND:
+      UpdateHistoryButtons();
+      break;
+    case WM_PAGE_SHOWN:
+      ShowPages(true);
+      Invalidate();
+      break;
+    case WM_MZ_LIST_NOTIFY:
+      if (static_cast<int>(wParam & 0xFFFF) == kIdSuggestionList) {
+        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), static_cast<int16_t>(lParam & 0xFFFF),
+                     static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      }
+      break;
+    default:
+      // WM_LINK, WM_NET_FIRST_CONNECT, WM_AUDIO_READY and the playback events are answered once
+      // the online search, the usage report and the pronunciation exist.
+      break;
+  }
+  return cDictView::MzDefWndProc(message, wParam, lParam);
+}
+
+void cDictCdView::OnInputChanged() {
+  std::u16string text = GetInputText();
+  if (text.empty()) {
+    normaliser_.Normalise(&text);  // forgets the remembered first character
+    current_word_.clear();
+    IncrementCounter(&UsageStats::IndexDisplay);
+    page_mode_ = kStartPage;
+    suggestion_list_.SetVisible(false);
+    ShowPages(true);
+  } else {
+    RebuildSuggestions(std::move(text));
+  }
+  // The back button depends on whether the typed word is the newest record's.
+  UpdateHistoryButtons();
+}
+
+void cDictCdView::RebuildSuggestions(std::u16string text) {
+  if (normaliser_.Normalise(&text) == TypedTextNormaliser::Outcome::kEmpty) {
+    suggestion_list_.RemoveAll();
+    suggestion_list_.SetVisible(false);
+    ShowPages(true);
+    return;
+  }
+  query_kind_ = ClassifyQuery(&text);
+  if (query_kind_ == kDictNone) {
+    suggestion_list_.RemoveAll();
+    return;
+  }
+  std::vector<std::u16string> words;
+  if (!dictionary_.BuildSuggestions(query_kind_, text, &words)) return;
+  if (!words.empty()) {
+    suggestion_list_.ScrollToTop();
+    suggestion_list_.SetVisible(true);
+    ShowPages(false);
+    suggestion_list_.RemoveAll();
+    for (size_t i = 0; i < words.size(); ++i) {
+      ui::ListItemEx row;
+      row.text = words[i];
+      std::u16string definition;
+      if (dictionary_.DefinitionForSuggestion(i, query_kind_, &definition))
+        row.second_line = SuggestionGloss(definition);
+      suggestion_list_.AddItem(std::move(row));
+    }
+    // Row 0 counts as tapped already, so that a single tap on the first row chooses it at once.
+    suggestion_list_.SetSelectedIndex(0);
+    last_tapped_row_ = 0;
+    SuggestionsFound() = 1;
+  } else {
+    page_mode_ = kNotFoundPage;
+    suggestion_list_.SetVisible(false);
+    ShowPages(true);
+    SuggestionsFound() = 0;
+  }
+}
+
+void cDictCdView::TrackListTouch(ui::TouchPhase phase, int x, int y) {
+  switch (phase) {
+    case ui::TouchPhase::kDown:
+      touch_down_y_ = y;
+      touch_last_y_ = y;
+      list_scrolling_ = false;
+      ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerDown), PackPoint(x, y));
+      break;
+    case ui::TouchPhase::kMove: {
+      if (!list_scrolling_ && std::abs(y - touch_down_y_) > kListScrollSlop) {
+        list_scrolling_ = true;
+        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListCancel), PackPoint(x, y));
+      }
+      if (list_scrolling_) {
+        const int rows_height = static_cast<int>(suggestion_list_.GetItemCount()) * suggestion_list_.GetItemHeight();
+        const int bottom = std::max(0, rows_height - suggestion_list_.GetRect().Height());
+        suggestion_list_.SetTopPos(std::clamp(suggestion_list_.GetTopPos() + touch_last_y_ - y, 0, bottom));
+      }
+      touch_last_y_ = y;
+      break;
+    }
+    case ui::TouchPhase::kUp:
+      if (!list_scrolling_) {
+        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerUp), PackPoint(x, y));
+      }
+      list_scrolling_ = false;
+      break;
+  }
+}
+
+void cDictCdView::OnListNotify(int phase, int x, int y) {
+  switch (phase) {
+    case kListFingerDown:
+      if (list_scrolling_) return;
+      suggestion_list_.SetSelectedIndex(suggestion_list_.CalcIndexOfPos(x, y));
+      suggestion_list_.Invalidate();
+      break;
+    case kListFingerUp: {
+      if (list_scrolling_) return;
+      const int selected = suggestion_list_.GetSelectedIndex();
+      if (selected < 0) return;
+      IncrementCounter(&UsageStats::Suggest);
+      if (selected == last_tapped_row_) {
+        ChooseSuggestion(selected);
+      } else {
+        last_tapped_row_ = selected;
+      }
+      break;
+    }
+    case kListCancel:
+      suggestion_list_.SetSelectedIndex(-1);
+      suggestion_list_.Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+void cDictCdView::ChooseSuggestion(int row) {
+  suggestion_list_.SetVisible(false);
+  Invalidate();
+  std::u16string definition;
+  std::u16string headword;
+  if (dictionary_.DefinitionForSuggestion(static_cast<size_t>(row), query_kind_, &definition, &headword)) {
+    ConvertLineBreaks(&definition);
+    ResultPages& pages = SharedResultPages();
+    RenderLocalPage(&pages, definition, headword);
+    SetInputText(headword);
+    current_word_ = headword;
+    page_mode_ = kResultPage;
+    result_host_.BeginDocument();
+    result_host_.WriteUtf8Html(pages.page.c_str());
+  } else {
+    page_mode_ = kNotFoundPage;
+  }
+  ShowPages(true);
+  Invalidate();
+}
+
+void cDictCdView::StepHistory(bool older) {
+  // A step that arrives while another is being shown is dropped.
+  if (stepping_history_) return;
+  stepping_history_ = true;
+  const std::optional<HistoryRecord> record = older ? history_.StepOlder(GetInputText()) : history_.StepNewer();
+  if (record) ShowHistoryRecord(*record);
+  UpdateHistoryButtons();
+  stepping_history_ = false;
+}
+
+void cDictCdView::ShowHistoryRecord(const HistoryRecord& record) {
+  if (input_.HasFocus()) input_.SetFocus(false);
+  SetInputText(record.word);
+  current_word_ = record.word;
+  result_host_.BeginDocument();
+  result_host_.WriteHtml(record.page);
+  page_mode_ = kResultPage;
+  ShowPages(true);
+  ResultPages& pages = SharedResultPages();
+  pages.page = Utf16ToUtf8(record.page);
+  pages.current_phrase = Utf16ToUtf8(record.word);
+}
+
+void cDictCdView::UpdateHistoryButtons() {
+  back_.SetEnable(history_.CanStepOlder(GetInputText()));
+  forward_.SetEnable(history_.CanStepNewer());
+}
+
+}  // namespace glossa
