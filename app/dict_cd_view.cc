@@ -250,9 +250,12 @@ LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                      static_cast<int16_t>((lParam >> 16) & 0xFFFF));
       }
       break;
+    case WM_LINK:
+      OnLink(static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam));
+      break;
     default:
-      // WM_LINK, WM_NET_FIRST_CONNECT, WM_AUDIO_READY and the playback events are answered once
-      // the online search, the usage report and the pronunciation exist.
+      // WM_NET_FIRST_CONNECT, WM_AUDIO_READY and the playback events are answered once the usage
+      // report and the pronunciation exist.
       break;
   }
   return cDictView::MzDefWndProc(message, wParam, lParam);
@@ -389,6 +392,58 @@ void cDictCdView::ChooseSuggestion(int row) {
     page_mode_ = kNotFoundPage;
   }
   ShowPages(true);
+  Invalidate();
+}
+
+void cDictCdView::OnLink(int kind, const char16_t* text) {
+  switch (kind) {
+    case kLinkOnlineSearch:
+      // The online search for the current phrase of SharedResultPages() (handler mode 0) goes here
+      // once the network client exists.
+      break;
+    case kLinkMoreSentences:
+      // "lj:" + the current phrase (handler mode 1, only after a mode-0 result) goes here once the
+      // network client exists.
+      break;
+    case kLinkWord:
+      if (text != nullptr) ShowLinkedWord(text);
+      // The online search for the linked word (handler mode 0) follows here once the network client exists.
+      break;
+    case kLinkSpeech:
+      // The pronunciation of the online entry is fetched and played here once the network client exists.
+      break;
+    default:
+      // Encyclopedia and review-card links belong to the views that show those pages.
+      break;
+  }
+}
+
+void cDictCdView::ShowLinkedWord(std::u16string_view word) {
+  if (word.empty()) return;
+  // The word goes into the box quietly: a rebuild would cover the page with the suggestion list.
+  if (input_.HasFocus()) input_.SetFocus(false);
+  suggestion_list_.SetVisible(false);
+  std::u16string query(word);
+  const DictKind kind = ClassifyQuery(&query);
+  std::u16string definition;
+  std::u16string headword;
+  if (kind != kDictNone && dictionary_.LookupExact(kind, query, &definition, &headword)) {
+    ConvertLineBreaks(&definition);
+    ResultPages& pages = SharedResultPages();
+    RenderLocalPage(&pages, definition, headword);
+    SetInputText(headword);
+    current_word_ = headword;
+    page_mode_ = kResultPage;
+    result_host_.BeginDocument();
+    result_host_.WriteUtf8Html(pages.page.c_str());
+  } else {
+    // Phrases and words the local dictionary lacks are left to the online search.
+    SetInputText(word);
+    current_word_ = word;
+    page_mode_ = kNotFoundPage;
+  }
+  ShowPages(true);
+  UpdateHistoryButtons();
   Invalidate();
 }
 

@@ -91,6 +91,10 @@ class cDictCdView : public cDictView {
   void ChooseSuggestion(int row);
   // Turns the list's raw touches into the framework's list notifications.
   void TrackListTouch(ui::TouchPhase phase, int x, int y);
+  // A tapped "app:" link of the shown page (WM_LINK); `text` is only valid during the call.
+  void OnLink(int kind, const char16_t* text);
+  // Shows the local entry of a linked word, or the not-found page, with the word in the box.
+  void ShowLinkedWord(std::u16string_view word);
   void StepHistory(bool older);
   void ShowHistoryRecord(const HistoryRecord& record);
   void UpdateHistoryButtons();

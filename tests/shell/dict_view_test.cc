@@ -18,6 +18,7 @@
 #include "tests/shell/shell_fixture.h"
 #include "ui/dialogs.h"
 #include "ui/headless_driver.h"
+#include "ui/input.h"
 #include "ui/win_api.h"
 
 namespace glossa {
@@ -334,6 +335,43 @@ TEST_F(DictViewTest, ALookupIsCountedWhenTheFirstCharacterChanges) {
     EXPECT_EQ(TheUsageStats().UserInput, s.lookups) << Utf16ToUtf8(s.typed);
     EXPECT_EQ(TheUsageStats().localLookupsShown, static_cast<int32_t>(s.lookups));
   }
+}
+
+TEST_F(DictViewTest, AWordLinkOfTheEntryShowsThatWordsEntryWithTheWordInTheBox) {
+  cDictCdView& view = Start();
+  driver_.Type(view.input(), u"苹果");
+  driver_.Tap(240, RowY(0));
+  ASSERT_EQ(view.shown_word(), u"苹果");
+  ASSERT_NE(ResultHtml(view).find("app:link:apple"), std::string::npos);
+  const uint32_t frame = view.page_host(cDictCdView::kResultPage).browser().key();
+
+  // The link's text is looked up as typed text would be, capitals and all.
+  ui::DeliverLink(frame, u"app:link:Apple");
+  driver_.PumpUntilIdle();
+  EXPECT_EQ(view.GetInputText(), u"apple");
+  EXPECT_EQ(view.shown_word(), u"apple");
+  EXPECT_EQ(view.page_mode(), cDictCdView::kResultPage);
+  EXPECT_EQ(ShownHost(view), cDictCdView::kResultPage);
+  EXPECT_NE(ResultHtml(view).find("(复数 apples)"), std::string::npos);
+  EXPECT_FALSE(view.suggestion_list().IsVisible());  // the box changed without a rebuild
+  EXPECT_TRUE(view.status_line().IsVisible());
+
+  // A word the local dictionary lacks is kept for the online search; locally it is not found.
+  ui::DeliverLink(frame, u"app:link:fruit");
+  driver_.PumpUntilIdle();
+  EXPECT_EQ(view.GetInputText(), u"fruit");
+  EXPECT_EQ(view.shown_word(), u"fruit");
+  EXPECT_EQ(ShownHost(view), cDictCdView::kNotFoundPage);
+
+  // The links that need the online service leave the view as it is until it exists.
+  ui::SendMessage(view.m_hWnd, WM_LINK, kLinkWord, reinterpret_cast<LPARAM>(u"apple"));
+  for (const char16_t* address : {u"app:cx:LX_search", u"app:lj:more_sentence", u"app:fy:LX_speech"}) {
+    ui::DeliverLink(view.page_host(cDictCdView::kResultPage).browser().key(), address);
+  }
+  driver_.PumpUntilIdle();
+  EXPECT_EQ(view.shown_word(), u"apple");
+  EXPECT_EQ(ShownHost(view), cDictCdView::kResultPage);
+  EXPECT_EQ(TheUsageStats().UserInput, 1u);  // links are not typing
 }
 
 TEST_F(DictViewTest, HistoryStepsReachThePagesOfTheRunBefore) {
