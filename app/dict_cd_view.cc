@@ -374,20 +374,24 @@ void cDictCdView::OnListNotify(int phase, int x, int y) {
   }
 }
 
+void cDictCdView::ShowLocalEntry(std::u16string* definition, const std::u16string& headword) {
+  ConvertLineBreaks(definition);
+  ResultPages& pages = SharedResultPages();
+  RenderLocalPage(&pages, *definition, headword);
+  SetInputText(headword);
+  current_word_ = headword;
+  page_mode_ = kResultPage;
+  result_host_.BeginDocument();
+  result_host_.WriteUtf8Html(pages.page.c_str());
+}
+
 void cDictCdView::ChooseSuggestion(int row) {
   suggestion_list_.SetVisible(false);
   Invalidate();
   std::u16string definition;
   std::u16string headword;
   if (dictionary_.DefinitionForSuggestion(static_cast<size_t>(row), query_kind_, &definition, &headword)) {
-    ConvertLineBreaks(&definition);
-    ResultPages& pages = SharedResultPages();
-    RenderLocalPage(&pages, definition, headword);
-    SetInputText(headword);
-    current_word_ = headword;
-    page_mode_ = kResultPage;
-    result_host_.BeginDocument();
-    result_host_.WriteUtf8Html(pages.page.c_str());
+    ShowLocalEntry(&definition, headword);
   } else {
     page_mode_ = kNotFoundPage;
   }
@@ -428,14 +432,7 @@ void cDictCdView::ShowLinkedWord(std::u16string_view word) {
   std::u16string definition;
   std::u16string headword;
   if (kind != kDictNone && dictionary_.LookupExact(kind, query, &definition, &headword)) {
-    ConvertLineBreaks(&definition);
-    ResultPages& pages = SharedResultPages();
-    RenderLocalPage(&pages, definition, headword);
-    SetInputText(headword);
-    current_word_ = headword;
-    page_mode_ = kResultPage;
-    result_host_.BeginDocument();
-    result_host_.WriteUtf8Html(pages.page.c_str());
+    ShowLocalEntry(&definition, headword);
   } else {
     // Phrases and words the local dictionary lacks are left to the online search.
     SetInputText(word);

@@ -89,6 +89,9 @@ class cDictCdView : public cDictView {
   void RebuildSuggestions(std::u16string text);
   void OnListNotify(int phase, int x, int y);
   void ChooseSuggestion(int row);
+  // Renders a definition read from the dictionary as the result page and makes its headword the
+  // box's text and the current word. The caller shows the pages.
+  void ShowLocalEntry(std::u16string* definition, const std::u16string& headword);
   // Turns the list's raw touches into the framework's list notifications.
   void TrackListTouch(ui::TouchPhase phase, int x, int y);
   // A tapped "app:" link of the shown page (WM_LINK); `text` is only valid during the call.

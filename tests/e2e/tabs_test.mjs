@@ -4,26 +4,11 @@
 //
 // Usage: node tabs_test.mjs BIN_DIR ARTIFACTS_DIR
 // Screenshots (one per tab, and the page after the program ended) go to ARTIFACTS_DIR.
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
-const [binDir, artifactsDir] = process.argv.slice(2);
-if (!binDir || !artifactsDir) {
-  console.error('usage: node tabs_test.mjs BIN_DIR ARTIFACTS_DIR');
-  process.exit(2);
-}
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const program = path.join(binDir, 'glossa');
-const profile = path.join(repo, 'data/devices/handset.json');
+import { check, runEndToEnd, STEP_MS } from './harness.mjs';
 
-const STEP_MS = 10_000; // any single wait
-const WHOLE_MS = 120_000; // the whole run
-
-// Clicked in this order, so that every click changes the shown view (the dictionary tab shows first).
 const TABS = [
   { id: 204, text: '百科', view: 'cDictBkView' },
   { id: 205, text: '翻译', view: 'cDictFyView' },
@@ -33,101 +18,13 @@ const TABS = [
 ];
 const VIEWS = TABS.map((t) => t.view);
 
-const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'glossa-e2e-'));
-const programFolder = path.join(temp, 'program');
-const profileDir = path.join(temp, 'chromium');
-fs.mkdirSync(programFolder);
-// The pages an installation puts beside the program: the dictionary view opens on the start page.
-for (const page of ['index.htm', 'template.htm']) {
-  fs.copyFileSync(path.join(binDir, page), path.join(programFolder, page));
-}
-fs.mkdirSync(artifactsDir, { recursive: true });
-
-let child = null;
-let context = null;
-const childOutput = [];
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-function startProgram() {
-  return new Promise((resolve, reject) => {
-    child = spawn(program, ['--port', '0', '--device', profile, '--program-folder', programFolder], {
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
-    const timer = setTimeout(() => reject(new Error('the program printed no address in time')), STEP_MS);
-    let pending = '';
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (text) => {
-      childOutput.push(text);
-      pending += text;
-      const match = pending.match(/http:\/\/(?:127\.0\.0\.1|localhost):\d+\/\?token=[0-9a-f]+/);
-      if (match) {
-        clearTimeout(timer);
-        resolve(match[0]);
-      }
-    });
-    child.stderr.setEncoding('utf8');
-    child.stderr.on('data', (text) => childOutput.push(text));
-    child.on('error', (e) => {
-      clearTimeout(timer);
-      reject(e);
-    });
-    child.on('exit', (code, signal) => {
-      clearTimeout(timer);
-      reject(new Error(`the program ended before it was ready (code ${code}, signal ${signal})`));
-    });
-  });
-}
-
-function waitForExit() {
-  return new Promise((resolve, reject) => {
-    if (child.exitCode !== null || child.signalCode !== null) {
-      resolve({ code: child.exitCode, signal: child.signalCode });
-      return;
-    }
-    const timer = setTimeout(() => reject(new Error('the program did not end after SIGTERM')), STEP_MS);
-    child.on('exit', (code, signal) => {
-      clearTimeout(timer);
-      resolve({ code, signal });
-    });
-  });
-}
-
 async function shownViews(page) {
   return page.evaluate((views) => views.filter((v) => document.querySelector(`[data-class="${v}"]`)), VIEWS);
 }
 
-async function run() {
-  const address = await startProgram();
-  console.log(`program ready at ${address.replace(/token=.*/, 'token=…')}`);
-
-  context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-    viewport: { width: 560, height: 860 },
-    timeout: STEP_MS,
-  });
-  context.setDefaultTimeout(STEP_MS);
-  const page = context.pages()[0] || (await context.newPage());
-  const pageErrors = [];
-  page.on('pageerror', (e) => pageErrors.push(String(e)));
-  page.on('console', (m) => {
-    if (m.type() === 'error') pageErrors.push(m.text());
-  });
-
-  await page.goto(address);
+// The pages an installation puts beside the program: the dictionary view opens on the start page.
+await runEndToEnd({ name: 'tabs', install: ['index.htm', 'template.htm'], wholeMs: 120_000 },
+                  async ({ page, programFolder, artifactsDir, stopProgram }) => {
   await page.waitForSelector('[data-class="CK3DictMainWnd"] [data-class="cToolBar"]');
 
   // The tab bar: four text tabs and the menu button with its image.
@@ -160,10 +57,7 @@ async function run() {
     console.log(`ok: tab ${tab.id} shows ${tab.view} (${shot})`);
   }
 
-  child.kill('SIGTERM');
-  const { code, signal } = await waitForExit();
-  check(code === 0 && signal === null, `the program ends in order on SIGTERM (code ${code}, signal ${signal})`);
-  console.log('ok: the program ended with 0 on SIGTERM');
+  await stopProgram();
 
   // The page notices that the program has gone.
   await page.waitForSelector('#notice:not([hidden])');
@@ -178,32 +72,4 @@ async function run() {
     check(fs.statSync(file).size === size, `${name} has ${size} bytes (has ${fs.statSync(file).size})`);
   }
   console.log('ok: config and stat were saved');
-
-  check(pageErrors.length === 0, `the page reported errors:\n${pageErrors.join('\n')}`);
-}
-
-async function cleanUp() {
-  if (context) await context.close().catch(() => {});
-  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-  fs.rmSync(temp, { recursive: true, force: true });
-}
-
-const watchdog = setTimeout(() => {
-  console.error(`e2e_tabs: gave up after ${WHOLE_MS / 1000} s`);
-  if (child) child.kill('SIGKILL');
-  process.exit(1);
-}, WHOLE_MS);
-
-let failed = false;
-try {
-  await run();
-} catch (e) {
-  failed = true;
-  console.error(`FAIL: ${e.message}`);
-  const output = childOutput.join('').replace(/token=[0-9a-f]+/g, 'token=…');
-  if (output) console.error(`program output:\n${output}`);
-}
-await cleanUp();
-clearTimeout(watchdog);
-console.log(failed ? '0 passed, 1 failed' : '1 passed, 0 failed');
-process.exit(failed ? 1 : 0);
+});
