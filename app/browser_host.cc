@@ -270,7 +270,7 @@ LRESULT BrowserHost::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case ui::WM_MOUSEMOVE:
     case ui::WM_LBUTTONUP:
       if (gestures_enabled) {
-        Gesture(message, static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+        Gesture(message, ui::PointX(lParam), ui::PointY(lParam));
       }
       break;
     default:

@@ -46,9 +46,6 @@ WPARAM ListNotifyWParam(int id, int phase) {
   return static_cast<WPARAM>((static_cast<uint32_t>(phase) << 16) | static_cast<uint16_t>(id));
 }
 
-LPARAM PackPoint(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
-}
 
 }  // namespace
 
@@ -246,8 +243,7 @@ LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_MZ_LIST_NOTIFY:
       if (static_cast<int>(wParam & 0xFFFF) == kIdSuggestionList) {
-        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), static_cast<int16_t>(lParam & 0xFFFF),
-                     static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), ui::PointX(lParam), ui::PointY(lParam));
       }
       break;
     case WM_LINK:
@@ -322,12 +318,12 @@ void cDictCdView::TrackListTouch(ui::TouchPhase phase, int x, int y) {
       touch_down_y_ = y;
       touch_last_y_ = y;
       list_scrolling_ = false;
-      ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerDown), PackPoint(x, y));
+      ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerDown), ui::PackPoint(x, y));
       break;
     case ui::TouchPhase::kMove: {
       if (!list_scrolling_ && std::abs(y - touch_down_y_) > kListScrollSlop) {
         list_scrolling_ = true;
-        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListCancel), PackPoint(x, y));
+        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListCancel), ui::PackPoint(x, y));
       }
       if (list_scrolling_) {
         const int rows_height = static_cast<int>(suggestion_list_.GetItemCount()) * suggestion_list_.GetItemHeight();
@@ -339,7 +335,7 @@ void cDictCdView::TrackListTouch(ui::TouchPhase phase, int x, int y) {
     }
     case ui::TouchPhase::kUp:
       if (!list_scrolling_) {
-        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerUp), PackPoint(x, y));
+        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerUp), ui::PackPoint(x, y));
       }
       list_scrolling_ = false;
       break;

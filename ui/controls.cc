@@ -2,8 +2,10 @@
 #include "ui/controls.h"
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "platform/text.h"
 #include "ui/win_api.h"
 #include "ui/window.h"
 
@@ -75,6 +77,29 @@ void UiWin::Invalidate() { MarkSceneChanged(); }
 void UiButton::OnTouch(TouchPhase phase, int x, int y) {
   if (phase != TouchPhase::kUp || !GetRect().Contains(x, y) || GetParentWindow() == nullptr) return;
   PostMessage(GetParentWindow()->m_hWnd, WM_MZ_COMMAND, static_cast<WPARAM>(GetID()), 0);
+}
+
+void UiButton_Image::Describe(nlohmann::json* out) const {
+  (*out)["image"] = image_;
+  (*out)["pressed_image"] = pressed_image_;
+}
+
+void UiPicture2::Describe(nlohmann::json* out) const { (*out)["image"] = image_; }
+
+void UiSingleLineEdit::Describe(nlohmann::json* out) const {
+  (*out)["tip"] = Utf16ToUtf8(tip_);
+  (*out)["focus"] = focused_;
+}
+
+void UiListEx::Describe(nlohmann::json* out) const {
+  nlohmann::json items = nlohmann::json::array();
+  for (const ListItemEx& item : items_) {
+    items.push_back({{"text", Utf16ToUtf8(item.text)}, {"second", Utf16ToUtf8(item.second_line)}});
+  }
+  (*out)["items"] = std::move(items);
+  (*out)["selected"] = selected_;
+  (*out)["top"] = top_;
+  (*out)["item_height"] = item_height_;
 }
 
 void UiSingleLineEdit::UserTyped(std::u16string_view text) {
@@ -192,6 +217,13 @@ void UiBrowser::ScrollBy(int dy) {
   if (dy == 0) return;
   scroll_total_ += dy;
   Invalidate();
+}
+
+void UiBrowser::Describe(nlohmann::json* out) const {
+  // Only a reference to the document: the display fetches an HTML text from its content listener.
+  static constexpr const char* kSources[] = {"none", "html", "file", "url"};
+  (*out)["doc"] = {{"version", version_}, {"source", kSources[static_cast<int>(source_)]}, {"address", address_}};
+  (*out)["scroll"] = scroll_total_;
 }
 
 std::shared_ptr<const std::string> BrowserDocument(uint32_t key, uint64_t version) {

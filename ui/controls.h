@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "ui/win_types.h"
 
 namespace glossa::ui {
@@ -50,6 +52,11 @@ class UiWin {
   // Pointer input inside the control, in window coordinates. The default does nothing.
   virtual void OnTouch(TouchPhase phase, int x, int y) {}
 
+  // Adds what the display draws this control by, beyond what every control has (key, kind, id, rect,
+  // text, enabled, pressed), to the object *out. The default adds nothing; a kind with state of its
+  // own overrides it, calling its base first.
+  virtual void Describe(nlohmann::json* out) const {}
+
  private:
   friend class CMzWnd;
   uint32_t key_;
@@ -83,6 +90,7 @@ class UiButton : public UiWin {
 class UiButton_Image : public UiButton {
  public:
   const char* Kind() const override { return "image_button"; }
+  void Describe(nlohmann::json* out) const override;
   void SetImages(int normal, int pressed) {
     image_ = normal;
     pressed_image_ = pressed;
@@ -105,6 +113,7 @@ class UiButtonEx : public UiButton_Image {
 class UiPicture2 : public UiWin {
  public:
   const char* Kind() const override { return "picture"; }
+  void Describe(nlohmann::json* out) const override;
   void SetImage(int resource_id) {
     image_ = resource_id;
     Invalidate();
@@ -141,6 +150,7 @@ class UiToolBarPro : public UiToolbar_Text {
 class UiSingleLineEdit : public UiWin {
  public:
   const char* Kind() const override { return "edit"; }
+  void Describe(nlohmann::json* out) const override;
   std::function<void(UiSingleLineEdit&)> on_text_changed;
   // Called by the framework with text the user typed.
   void UserTyped(std::u16string_view text);
@@ -171,6 +181,7 @@ struct ListItemEx {
 class UiListEx : public UiWin {
  public:
   const char* Kind() const override { return "list"; }
+  void Describe(nlohmann::json* out) const override;
   void OnTouch(TouchPhase phase, int x, int y) override;
 
   void AddItem(ListItemEx item);
@@ -213,6 +224,7 @@ class UiBrowser : public UiWin {
   UiBrowser();
   ~UiBrowser() override;
   const char* Kind() const override { return "browser"; }
+  void Describe(nlohmann::json* out) const override;
 
   // Replaces the document by an HTML text (UTF-8), a program-folder file, an address outside the
   // program (kept, but not fetched by the display) or nothing. Each call starts a new version and

@@ -47,10 +47,6 @@ UiWin* ControlAt(CMzWnd* window, int wx, int wy) {
   return nullptr;
 }
 
-LPARAM PackPoint(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
-}
-
 }  // namespace
 
 void DeliverPointer(TouchPhase phase, int x, int y) {

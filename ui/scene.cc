@@ -26,31 +26,7 @@ json DescribeControl(const UiWin& c, const RECT& window) {
               {"text", Utf16ToUtf8(c.GetText())},
               {"enabled", c.IsEnable()},
               {"pressed", c.IsPressed()}};
-  if (const auto* image = dynamic_cast<const UiButton_Image*>(&c)) {
-    out["image"] = image->GetImage();
-    out["pressed_image"] = image->GetPressedImage();
-  } else if (const auto* picture = dynamic_cast<const UiPicture2*>(&c)) {
-    out["image"] = picture->GetImage();
-  } else if (const auto* list = dynamic_cast<const UiListEx*>(&c)) {
-    json items = json::array();
-    for (const ListItemEx& item : list->Items()) {
-      items.push_back({{"text", Utf16ToUtf8(item.text)}, {"second", Utf16ToUtf8(item.second_line)}});
-    }
-    out["items"] = std::move(items);
-    out["selected"] = list->GetSelectedIndex();
-    out["top"] = list->GetTopPos();
-    out["item_height"] = list->GetItemHeight();
-  } else if (const auto* browser = dynamic_cast<const UiBrowser*>(&c)) {
-    // Only a reference to the document: the display fetches an HTML text from its content listener.
-    static constexpr const char* kSources[] = {"none", "html", "file", "url"};
-    out["doc"] = {{"version", browser->version()},
-                  {"source", kSources[static_cast<int>(browser->source())]},
-                  {"address", browser->address()}};
-    out["scroll"] = browser->scroll_total();
-  } else if (const auto* edit = dynamic_cast<const UiSingleLineEdit*>(&c)) {
-    out["tip"] = Utf16ToUtf8(edit->GetTip());
-    out["focus"] = edit->HasFocus();
-  }
+  c.Describe(&out);
   return out;
 }
 

@@ -35,6 +35,13 @@ struct MSG {
   int y = 0;
 };
 
+// A point in a message's lParam: x in the low word, y in the high word, each a signed 16-bit value.
+inline constexpr LPARAM PackPoint(int x, int y) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+}
+inline constexpr int PointX(LPARAM packed) { return static_cast<int16_t>(packed & 0xFFFF); }
+inline constexpr int PointY(LPARAM packed) { return static_cast<int16_t>((packed >> 16) & 0xFFFF); }
+
 inline constexpr HWND HWND_BROADCAST = 0xFFFFu;
 
 inline constexpr UINT WM_NULL = 0x0000;

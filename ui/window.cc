@@ -138,13 +138,13 @@ LRESULT CMzWnd::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnTimer(static_cast<UINT>(wParam));
       break;
     case WM_LBUTTONDOWN:
-      OnLButtonDown(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      OnLButtonDown(PointX(lParam), PointY(lParam));
       break;
     case WM_LBUTTONUP:
-      OnLButtonUp(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      OnLButtonUp(PointX(lParam), PointY(lParam));
       break;
     case WM_MOUSEMOVE:
-      OnMouseMove(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+      OnMouseMove(PointX(lParam), PointY(lParam));
       break;
     case WM_DESTROY:
       DestroyWindow();

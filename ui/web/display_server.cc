@@ -663,6 +663,8 @@ bool DisplayServer::Start(const Options& options, std::string* error) {
   ui.Get("/", [self](const auto& req, auto& res) { self->ServePage(req, res); });
   ui.Get("/app.js",
          [self](const auto&, auto& res) { self->ServeFile("app.js", "text/javascript; charset=utf-8", res); });
+  ui.Get("/controls.js",
+         [self](const auto&, auto& res) { self->ServeFile("controls.js", "text/javascript; charset=utf-8", res); });
   ui.Get("/style.css",
          [self](const auto&, auto& res) { self->ServeFile("style.css", "text/css; charset=utf-8", res); });
   ui.Get(R"(/res/([A-Za-z0-9_.\-]{1,64}))", [self](const auto& req, auto& res) { self->ServeResource(req, res); });
