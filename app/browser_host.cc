@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/k3dict_app.h"
 #include "app/messages.h"
 #include "app/wait.h"
 #include "dict/entry_render.h"
@@ -219,28 +218,38 @@ void BrowserHost::OnTimer(UINT id) {
   }
 }
 
-// The handset reports begin, pan, flick and end gestures; here they come from the pointer messages.
+// The handset reports begin, pan, flick and end gestures; here they come from the pointer messages,
+// which the framework sends to this window for the whole touch once it began here.
 void BrowserHost::Gesture(UINT message, int x, int y) {
-  DragScrollState& drag = DragScroll();
   if (message == ui::WM_LBUTTONDOWN) {
+    // A finger on a gliding page holds it.
+    KillTimer(kGlideTimer);
+    glide_count_ = 0;
     tap = 1;
-    drag.active = true;
+    dragging_ = true;
     down_x_ = x;
     down_y_ = y;
+    last_y_ = y;
+    last_delta_ = 0;
     panned_ = false;
+  } else if (!dragging_) {
+    return;
   } else if (message == ui::WM_MOUSEMOVE) {
     if (!panned_ && (std::abs(x - down_x_) > kPanSlop || std::abs(y - down_y_) > kPanSlop)) {
       panned_ = true;
       tap = 0;
     }
+    // The page follows the finger: moving it up scrolls the document down.
+    last_delta_ = last_y_ - y;
+    last_y_ = y;
+    ScrollBy(last_delta_);
     last_move_ms_ = ui::Loop().Now();
   } else if (message == ui::WM_LBUTTONUP) {
-    if (panned_ && ui::Loop().Now() - last_move_ms_ <= kFlickWindowMs && drag.last_delta != 0) {
-      ui::PostMessage(m_hWnd, WM_DRAG_SCROLL, 0, drag.last_delta);
+    if (panned_ && ui::Loop().Now() - last_move_ms_ <= kFlickWindowMs && last_delta_ != 0) {
+      ui::PostMessage(m_hWnd, WM_DRAG_SCROLL, 0, last_delta_);
     }
-    drag.active = false;
-    drag.last_y = 0;
-    drag.last_delta = 0;
+    dragging_ = false;
+    last_delta_ = 0;
     panned_ = false;
   }
 }

@@ -1,6 +1,8 @@
 // The child window in which the views show result pages: it holds one document (an HTML text or a
 // program-folder file) in a browser control, reports online pages to its view, turns "app:" links
-// into WM_LINK messages to its view and scrolls by finger gestures. UI thread only.
+// into WM_LINK messages to its view and scrolls by finger gestures: a drag on the page scrolls it
+// (the framework keeps every phase of the touch with the window it began in), and a fast release
+// glides on. UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +69,10 @@ class BrowserHost : public ui::CMzWndEx {
 
   const ui::UiBrowser& browser() const { return browser_; }
   bool gestures_enabled = true;
-  bool busy_while_downloading = true;
   // 1 after a touch gesture began, 0 once it panned: web links are only followed on a tap.
   int tap = 1;
+  // Whether a finger is down on the page.
+  bool dragging() const { return dragging_; }
 
  private:
   void OnResultPage(const char* page, bool encyclopedia);
@@ -88,8 +91,11 @@ class BrowserHost : public ui::CMzWndEx {
   int glide_count_ = 0;
 
   // Gesture recognition from the pointer messages.
+  bool dragging_ = false;
   int down_x_ = 0;
   int down_y_ = 0;
+  int last_y_ = 0;
+  int last_delta_ = 0;  // the vertical movement of the latest move, in scroll direction
   bool panned_ = false;
   uint32_t last_move_ms_ = 0;
 };

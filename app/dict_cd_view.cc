@@ -1,8 +1,6 @@
 // Layout, page modes, commands and the suggestion flow of the dictionary view.
 #include "app/dict_cd_view.h"
 
-#include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -39,13 +37,6 @@ constexpr int kStatusImage = 137;
 constexpr int kButtonRowY = 80;
 constexpr int kPageAreaY = 145;
 constexpr int kFirstRowHeight = 70;
-// A finger that moves farther than this after going down scrolls the list instead of tapping.
-constexpr int kListScrollSlop = 10;
-
-WPARAM ListNotifyWParam(int id, int phase) {
-  return static_cast<WPARAM>((static_cast<uint32_t>(phase) << 16) | static_cast<uint16_t>(id));
-}
-
 
 }  // namespace
 
@@ -131,9 +122,6 @@ BOOL cDictCdView::OnInitDialog() {
   suggestion_list_.SetPos(0, kButtonRowY, w, h - kButtonRowY);
   suggestion_list_.SetItemHeight(kFirstRowHeight);
   suggestion_list_.SetVisible(false);
-  suggestion_list_.on_touch = [this](ui::UiListEx&, ui::TouchPhase phase, int, int x, int y) {
-    TrackListTouch(phase, x, y);
-  };
   AddUiWin(&suggestion_list_);
 
   for (BrowserHost* host : {&result_host_, &start_host_, &not_found_host_}) {
@@ -174,7 +162,7 @@ void cDictCdView::UpdateWordbookButtons() {
 }
 
 void cDictCdView::ShowView(bool show) {
-  if (!show && input_.HasFocus()) input_.SetFocus(false);  // the on-screen keyboard closes
+  // Hiding the window takes the focus from the box, so the on-screen keyboard closes.
   suggestion_list_.SetVisible(false);
   ShowPages(show);
   Show(show, true);
@@ -241,9 +229,9 @@ LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ShowPages(true);
       Invalidate();
       break;
-    case WM_MZ_LIST_NOTIFY:
+    case ui::WM_MZ_LIST_NOTIFY:
       if (static_cast<int>(wParam & 0xFFFF) == kIdSuggestionList) {
-        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), ui::PointX(lParam), ui::PointY(lParam));
+        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), static_cast<int>(lParam));
       }
       break;
     case WM_LINK:
@@ -302,7 +290,7 @@ void cDictCdView::RebuildSuggestions(std::u16string text) {
     }
     // Row 0 counts as tapped already, so that a single tap on the first row chooses it at once.
     suggestion_list_.SetSelectedIndex(0);
-    last_tapped_row_ = 0;
+    suggestion_list_.SetLastTappedRow(0);
     SuggestionsFound() = 1;
   } else {
     page_mode_ = kNotFoundPage;
@@ -312,60 +300,16 @@ void cDictCdView::RebuildSuggestions(std::u16string text) {
   }
 }
 
-void cDictCdView::TrackListTouch(ui::TouchPhase phase, int x, int y) {
-  switch (phase) {
-    case ui::TouchPhase::kDown:
-      touch_down_y_ = y;
-      touch_last_y_ = y;
-      list_scrolling_ = false;
-      ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerDown), ui::PackPoint(x, y));
-      break;
-    case ui::TouchPhase::kMove: {
-      if (!list_scrolling_ && std::abs(y - touch_down_y_) > kListScrollSlop) {
-        list_scrolling_ = true;
-        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListCancel), ui::PackPoint(x, y));
-      }
-      if (list_scrolling_) {
-        const int rows_height = static_cast<int>(suggestion_list_.GetItemCount()) * suggestion_list_.GetItemHeight();
-        const int bottom = std::max(0, rows_height - suggestion_list_.GetRect().Height());
-        suggestion_list_.SetTopPos(std::clamp(suggestion_list_.GetTopPos() + touch_last_y_ - y, 0, bottom));
-      }
-      touch_last_y_ = y;
-      break;
-    }
-    case ui::TouchPhase::kUp:
-      if (!list_scrolling_) {
-        ui::SendMessage(m_hWnd, WM_MZ_LIST_NOTIFY, ListNotifyWParam(kIdSuggestionList, kListFingerUp), ui::PackPoint(x, y));
-      }
-      list_scrolling_ = false;
-      break;
-  }
-}
-
-void cDictCdView::OnListNotify(int phase, int x, int y) {
-  switch (phase) {
-    case kListFingerDown:
-      if (list_scrolling_) return;
-      suggestion_list_.SetSelectedIndex(suggestion_list_.CalcIndexOfPos(x, y));
-      suggestion_list_.Invalidate();
-      break;
-    case kListFingerUp: {
-      if (list_scrolling_) return;
-      const int selected = suggestion_list_.GetSelectedIndex();
-      if (selected < 0) return;
+void cDictCdView::OnListNotify(int code, int row) {
+  switch (code) {
+    case ui::kListTap:
       IncrementCounter(&UsageStats::Suggest);
-      if (selected == last_tapped_row_) {
-        ChooseSuggestion(selected);
-      } else {
-        last_tapped_row_ = selected;
-      }
       break;
-    }
-    case kListCancel:
-      suggestion_list_.SetSelectedIndex(-1);
-      suggestion_list_.Invalidate();
+    case ui::kListChoose:
+      ChooseSuggestion(row);
       break;
     default:
+      // The list shows its own selection and scrolling.
       break;
   }
 }

@@ -16,14 +16,6 @@
 
 namespace glossa {
 
-// The framework's notification of a list touch: wParam low word the list's id, high word the
-// phase; lParam the point in window coordinates (x low word, y high word).
-inline constexpr UINT WM_MZ_LIST_NOTIFY = 0xFFF10002u;
-// Touch phases of WM_MZ_LIST_NOTIFY.
-inline constexpr int kListFingerDown = 1;
-inline constexpr int kListFingerUp = 2;  // without movement, and not ending a scroll
-inline constexpr int kListCancel = 4;    // the touch became a scroll
-
 // 1 when the last suggestion build of the dictionary view found words, 0 when it found none. The
 // online result counts a forced network query from it, possibly on the network worker.
 std::atomic<int>& SuggestionsFound();
@@ -65,8 +57,6 @@ class cDictCdView : public cDictView {
   // The word whose page the view shows; empty on the start page.
   const std::u16string& shown_word() const { return current_word_; }
   const std::u16string& status_text() const { return status_.GetText(); }
-  // Scrolls the page of the current mode (drag scrolling).
-  void ScrollPageBy(int dy) { page_host(page_mode_).ScrollBy(dy); }
 
   LocalDictionary& dictionary() { return dictionary_; }
   LookupHistory& history() { return history_; }
@@ -87,13 +77,12 @@ class cDictCdView : public cDictView {
  private:
   void OnInputChanged();
   void RebuildSuggestions(std::u16string text);
-  void OnListNotify(int phase, int x, int y);
+  // The suggestion list's notifications: a tap on a row is counted, a chosen row shown.
+  void OnListNotify(int code, int row);
   void ChooseSuggestion(int row);
   // Renders a definition read from the dictionary as the result page and makes its headword the
   // box's text and the current word. The caller shows the pages.
   void ShowLocalEntry(std::u16string* definition, const std::u16string& headword);
-  // Turns the list's raw touches into the framework's list notifications.
-  void TrackListTouch(ui::TouchPhase phase, int x, int y);
   // A tapped "app:" link of the shown page (WM_LINK); `text` is only valid during the call.
   void OnLink(int kind, const char16_t* text);
   // Shows the local entry of a linked word, or the not-found page, with the word in the box.
@@ -123,12 +112,6 @@ class cDictCdView : public cDictView {
   LookupHistory history_;
   DictKind query_kind_ = kDictNone;
   int page_mode_ = kStartPage;
-  int last_tapped_row_ = -1;
-
-  // The touch on the suggestion list in progress.
-  int touch_down_y_ = 0;
-  int touch_last_y_ = 0;
-  bool list_scrolling_ = false;
 };
 
 }  // namespace glossa

@@ -43,11 +43,6 @@ void EmptyCacheFolder() {
 
 }  // namespace
 
-DragScrollState& DragScroll() {
-  static DragScrollState state;
-  return state;
-}
-
 BOOL CK3DictApp::Init() {
   // 1-2. One instance per program folder: a second start shows the first and ends.
   if (CreateNamedMutex(ProgramFolder(), "LxDictMutex") == NamedMutexResult::kAlreadyExists) {
@@ -96,20 +91,6 @@ int CK3DictApp::Done() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   return CMzApp::Done();
-}
-
-BOOL CK3DictApp::PreTranslateMessage(ui::MSG* msg) {
-  DragScrollState& drag = DragScroll();
-  if (!drag.active || msg->message != ui::WM_MOUSEMOVE) return 0;
-  const int y = msg->y;
-  if (drag.last_y != 0) {
-    const int delta = drag.last_y - y;
-    drag.last_delta = delta;
-    if (CurrentTab() == 1) m_mainWnd.dict_view().ScrollPageBy(delta);
-    if (CurrentTab() == 2) m_mainWnd.baike_view().ScrollPageBy(delta);
-  }
-  drag.last_y = y;
-  return 0;
 }
 
 }  // namespace glossa

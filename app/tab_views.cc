@@ -36,17 +36,6 @@ void cDictBkView::OnMzCommand(WPARAM wParam, LPARAM) {
   if ((wParam & 0xFFFF) == kCmdBaikeSearch && !GetInputText().empty()) shown_word_ = GetInputText();
 }
 
-void cDictBkView::ShowView(bool show) {
-  // Hiding takes the focus from the input box so that the on-screen keyboard closes.
-  if (!show) input().SetFocus(false);
-  cDictView::ShowView(show);
-}
-
-void cDictFyView::ShowView(bool show) {
-  if (!show) input().SetFocus(false);
-  cDictView::ShowView(show);
-}
-
 cDictWbView::~cDictWbView() {
   // Only a view that was set up has settings worth keeping; an aborted start writes nothing.
   if (m_hWnd != 0) WriteWordbookPrefs(prefs_);

@@ -44,22 +44,15 @@ class cDictBkView : public cDictInputView {
   std::u16string_view GetMzClassName() const override { return u"cDictBkView"; }
   // 409: the search button.
   void OnMzCommand(WPARAM wParam, LPARAM lParam) override;
-  void ShowView(bool show) override;
-  void ScrollPageBy(int dy) { scrolled_ += dy; }
-  int scrolled() const { return scrolled_; }
 
  protected:
   std::u16string_view Heading() const override { return u"百科"; }
   std::u16string_view InputTip() const override { return u"输入要查询的百科词条"; }
-
- private:
-  int scrolled_ = 0;
 };
 
 class cDictFyView : public cDictInputView {
  public:
   std::u16string_view GetMzClassName() const override { return u"cDictFyView"; }
-  void ShowView(bool show) override;
 
  protected:
   std::u16string_view Heading() const override { return u"翻译"; }

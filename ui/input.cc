@@ -33,7 +33,7 @@ CMzWnd* WindowAt(int x, int y) {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     CMzWnd* w = *it;
     if (!w->IsVisible() || !w->GetScreenRect().Contains(x, y)) continue;
-    if (w->GetMzClassName() == u"MzWaitDlg") return nullptr;
+    if (w->TakesAllInput()) return nullptr;
     return DeepestAt(w, x, y);
   }
   return nullptr;
@@ -73,29 +73,23 @@ void DeliverPointer(TouchPhase phase, int x, int y) {
   msg.x = x;
   msg.y = y;
   Loop().Post(msg);
-  if (UiWin* control = ControlFromKey(g_capture.control)) {
-    // Plain buttons show their pressed face while held; image buttons keep the state their owner sets.
-    if (dynamic_cast<UiButton*>(control) != nullptr && dynamic_cast<UiButton_Image*>(control) == nullptr) {
-      if (phase != TouchPhase::kMove) control->SetPressed(phase == TouchPhase::kDown);
-    }
-    control->OnTouch(phase, wx, wy);
-  }
+  if (UiWin* control = ControlFromKey(g_capture.control)) control->Touch(phase, wx, wy);
   if (phase == TouchPhase::kUp) g_capture = Capture{};
 }
 
 void DeliverText(uint32_t control_key, std::u16string_view text) {
-  if (auto* edit = dynamic_cast<UiSingleLineEdit*>(ControlFromKey(control_key))) edit->UserTyped(text);
+  if (UiWin* control = ControlFromKey(control_key)) control->OnUserText(text);
 }
 
 void DeliverFocus(uint32_t control_key, bool focused) {
-  if (auto* edit = dynamic_cast<UiSingleLineEdit*>(ControlFromKey(control_key))) edit->SetFocus(focused);
+  if (UiWin* control = ControlFromKey(control_key)) control->OnUserFocus(focused);
 }
 
 void DeliverLink(uint32_t control_key, std::u16string_view href) {
-  auto* browser = dynamic_cast<UiBrowser*>(ControlFromKey(control_key));
+  UiWin* control = ControlFromKey(control_key);
   // A frame behind a message box or a hidden one cannot have been clicked by the user.
-  if (browser == nullptr || !browser->IsVisible() || !browser->on_link) return;
-  CMzWnd* window = browser->GetParentWindow();
+  if (control == nullptr || !control->IsVisible()) return;
+  CMzWnd* window = control->GetParentWindow();
   if (window == nullptr || !window->IsShownOnScreen()) return;
   // While a modal window runs, only a frame inside it is reachable.
   const auto modal = ModalWindows();
@@ -104,7 +98,7 @@ void DeliverLink(uint32_t control_key, std::u16string_view href) {
     while (w != nullptr && w != modal.back()) w = FromHandle(w->GetParent());
     if (w == nullptr) return;
   }
-  browser->on_link(*browser, href);
+  control->OnUserLink(href);
 }
 
 HWND MainWindowHandle() {

@@ -42,6 +42,7 @@ json DescribeWindow(const CMzWnd& w) {
   }
   return {{"handle", w.m_hWnd},
           {"class", Utf16ToUtf8(w.GetMzClassName())},
+          {"role", w.Role()},
           {"title", Utf16ToUtf8(w.GetWindowText())},
           {"rect", Rect(screen)},
           {"modal", w.IsModal()},

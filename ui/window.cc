@@ -182,9 +182,17 @@ void CMzWnd::MoveWindow(int x, int y, int width, int height) {
   MarkSceneChanged();
 }
 
+namespace {
+void TellControlsHidden(const CMzWnd& window) {
+  for (UiWin* c : window.Controls()) c->OnHidden();
+  for (const CMzWnd* child : window.Children()) TellControlsHidden(*child);
+}
+}  // namespace
+
 void CMzWnd::Show(bool show, bool) {
   if (visible_ != show) {
     visible_ = show;
+    if (!show) TellControlsHidden(*this);
     MarkSceneChanged();
   }
 }
@@ -278,7 +286,14 @@ bool CMzWnd::SetForegroundWindow() {
 void DispatchMessage(const MSG& msg) {
   if (msg.message == WM_QUIT) return;
   CMzWnd* window = FromHandle(msg.hwnd);
-  if (window != nullptr) window->MzDefWndProc(msg.message, msg.wParam, msg.lParam);
+  if (window == nullptr) return;
+  // Controls' timers run on their window's and go to the control, never to the window.
+  if (msg.message == WM_TIMER && (msg.wParam & kControlTimerBase) != 0) {
+    UiWin* control = ControlFromKey(static_cast<uint32_t>(msg.wParam & ~kControlTimerBase));
+    if (control != nullptr && control->GetParentWindow() == window) control->TimerFired();
+    return;
+  }
+  window->MzDefWndProc(msg.message, msg.wParam, msg.lParam);
 }
 
 // --- Window-system calls ----------------------------------------------------------------------

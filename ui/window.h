@@ -36,6 +36,11 @@ class CMzWnd {
 
   virtual BOOL OnInitDialog() { return 1; }
   virtual std::u16string_view GetMzClassName() const { return u"CMzWnd"; }
+  // What the display draws the window as: "window", or a framework role such as "dialog" (a card
+  // over a dimmed screen), "menu" or "busy".
+  virtual const char* Role() const { return "window"; }
+  // A shown window that swallows every touch on the screen (the busy indicator).
+  virtual bool TakesAllInput() const { return false; }
 
   // Every message of the window goes through here. The base turns the framework's messages into
   // the On* calls below and returns 0.
@@ -57,6 +62,8 @@ class CMzWnd {
   int GetHeight() const { return rect_.Height(); }
   void MoveWindow(int x, int y, int width, int height);
 
+  // Hiding a window drops what its controls (and its children's) hold only while shown, such as the
+  // keyboard focus.
   void Show(bool show, bool update = true);
   bool IsVisible() const { return visible_; }
   // Visible and every parent visible.
@@ -104,14 +111,11 @@ class CMzWndEx : public CMzWnd {
  public:
   LRESULT MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual void OnShellHomeKey(UINT message, WPARAM wParam, LPARAM lParam) {}
-  void SetAnimateType_Show(int type) { show_animation_ = type; }
-  void SetAnimateType_Hide(int type) { hide_animation_ = type; }
-  // Plays a show or hide animation; the display only records it, then the window is shown or hidden.
+  // The display shows and hides windows at once: the animation types are accepted and unused.
+  void SetAnimateType_Show(int) {}
+  void SetAnimateType_Hide(int) {}
+  // Shows or hides the window (without an animation, as above).
   void AnimateWindow(int type, bool show);
-
- private:
-  int show_animation_ = 0;
-  int hide_animation_ = 0;
 };
 
 // Looks up a live window; nullptr for 0 or a destroyed window. UI thread only.

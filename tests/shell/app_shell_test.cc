@@ -7,6 +7,7 @@
 #include "app/k3dict_app.h"
 #include "app/messages.h"
 #include "app/settings_records.h"
+#include "tests/shell/scene_points.h"
 #include "tests/shell/shell_fixture.h"
 #include "ui/dialogs.h"
 #include "ui/headless_driver.h"
@@ -45,9 +46,8 @@ class AppShellTest : public ::testing::Test {
   }
   void TearDown() override { ui::SetDialogResponder(nullptr); }
 
-  // Where a tab button sits on the screen.
-  static int TabX(int tab) { return (tab - 1) * 96 + 40; }
-  static constexpr int kTabY = 720 - 35;
+  // Taps the tab button of `tab` (1..5) where the display shows it.
+  void TapTab(int tab) { testing::Tap(driver_, testing::CentreOf(driver_.Scene(), "cToolBar", kIdTabDict + tab - 1)); }
 
   TempFolder folder_;
   ui::HeadlessDriver driver_;
@@ -123,7 +123,7 @@ TEST_F(AppShellTest, TabsSwitchViewsAndCarryTheWordBetweenDictionaryAndEncyclope
               {5, &main.option_view()},
               {1, &main.dict_view()}};
   for (const auto& t : tabs) {
-    driver_.Tap(TabX(t.tab), kTabY);
+    TapTab(t.tab);
     EXPECT_EQ(CurrentTab(), t.tab);
     for (ui::CMzWnd* v :
          std::initializer_list<ui::CMzWnd*>{&main.dict_view(), &main.baike_view(), &main.translate_view(),
@@ -136,21 +136,21 @@ TEST_F(AppShellTest, TabsSwitchViewsAndCarryTheWordBetweenDictionaryAndEncyclope
 
   // Dictionary input carried to the encyclopedia, which then searches it (409).
   driver_.Type(main.dict_view().input(), u"apple");
-  driver_.Tap(TabX(2), kTabY);
+  TapTab(2);
   EXPECT_EQ(main.baike_view().GetInputText(), u"apple");
   EXPECT_EQ(main.baike_view().shown_word(), u"apple");
   // Back: the dictionary already has "apple" typed: nothing is rewritten or searched.
-  driver_.Tap(TabX(1), kTabY);
+  TapTab(1);
   EXPECT_EQ(main.dict_view().shown_word(), u"");
   // A new word typed in the encyclopedia goes to the dictionary and is searched there (405).
-  driver_.Tap(TabX(2), kTabY);
+  TapTab(2);
   driver_.Type(main.baike_view().input(), u"pear");
-  driver_.Tap(TabX(1), kTabY);
+  TapTab(1);
   EXPECT_EQ(main.dict_view().GetInputText(), u"pear");
   EXPECT_EQ(main.dict_view().shown_word(), u"pear");
   // An empty dictionary input carries nothing.
   driver_.Type(main.dict_view().input(), u"");
-  driver_.Tap(TabX(2), kTabY);
+  TapTab(2);
   EXPECT_EQ(main.baike_view().GetInputText(), u"pear");
 }
 
@@ -162,8 +162,8 @@ TEST_F(AppShellTest, MessagesAreRoutedAsTheMainWindowPromises) {
   const HWND hwnd = main.m_hWnd;
 
   // Network states go to the last shown result view, even while the menu page is up.
-  driver_.Tap(TabX(3), kTabY);
-  driver_.Tap(TabX(5), kTabY);
+  TapTab(3);
+  TapTab(5);
   ui::PostMessage(hwnd, WM_NET_STATE, 2);
   driver_.PumpUntilIdle();
   EXPECT_EQ(main.translate_view().status_text(), u"建立连接...");
@@ -186,7 +186,7 @@ TEST_F(AppShellTest, MessagesAreRoutedAsTheMainWindowPromises) {
 
   // The wordbook's word shown in the dictionary: tab 1 selected and an online lookup posted.
   main.wordbook_view().current_word = u"book";
-  driver_.Tap(TabX(4), kTabY);
+  TapTab(4);
   ui::PostMessage(hwnd, WM_SHOW_WORD_IN_DICT);
   driver_.PumpUntilIdle();
   EXPECT_EQ(CurrentTab(), 1);
@@ -226,27 +226,33 @@ TEST_F(AppShellTest, HomeKeyClosesTheAccountDialogAndEndsTheProgram) {
 namespace glossa {
 namespace {
 
-TEST_F(AppShellTest, DraggingScrollsTheShownResultPage) {
+TEST_F(AppShellTest, ADragScrollsThePageItBeganOnAndNothingElse) {
   ScopedPlatform platform(Handset(folder_.path()));
   CK3DictApp app;
   ASSERT_EQ(app.Init(), 1);
   CK3DictMainWnd& main = app.main_window();
-  DragScroll() = DragScrollState{true, 0, 0};  // a gesture began on the page
-  driver_.Press(200, 400);
-  driver_.Move(200, 400);  // the first move only records where the finger is
   const ui::UiBrowser& start_page = main.dict_view().page_host(cDictCdView::kStartPage).browser();
+  const testing::ScenePoint on_page = testing::CentreOfKey(driver_.Scene(), start_page.key());
+  driver_.Press(on_page.x, on_page.y);
+  driver_.Move(on_page.x, on_page.y);
   EXPECT_EQ(start_page.scroll_total(), 0);
-  driver_.Move(200, 370);  // finger up by 30: the page scrolls down by 30
+  driver_.Move(on_page.x, on_page.y - 30);  // finger up by 30: the page scrolls down by 30
   EXPECT_EQ(start_page.scroll_total(), 30);
-  EXPECT_EQ(DragScroll().last_delta, 30);
-  driver_.Release(200, 370);
-  driver_.Tap(TabX(3), kTabY);
-  driver_.Move(200, 300);
-  EXPECT_EQ(start_page.scroll_total(), 30);  // other tabs do not scroll
-  DragScroll() = DragScrollState{};
-  driver_.Tap(TabX(1), kTabY);
-  driver_.Move(200, 100);
-  EXPECT_EQ(start_page.scroll_total(), 30);  // no gesture, no scrolling
+  driver_.Move(on_page.x, on_page.y - 20);
+  EXPECT_EQ(start_page.scroll_total(), 20);
+  driver_.Release(on_page.x, on_page.y - 20);
+
+  // Moves without a finger down, and drags that begin elsewhere, leave the page alone.
+  driver_.Move(on_page.x, on_page.y - 200);
+  const testing::ScenePoint tab_bar = testing::CentreOf(driver_.Scene(), "cToolBar", kIdTabDict);
+  driver_.Press(tab_bar.x, tab_bar.y);
+  driver_.Move(tab_bar.x, tab_bar.y - 300);
+  driver_.Release(tab_bar.x, tab_bar.y - 300);
+  TapTab(3);
+  driver_.Press(on_page.x, on_page.y);
+  driver_.Move(on_page.x, on_page.y - 100);
+  driver_.Release(on_page.x, on_page.y - 100);
+  EXPECT_EQ(start_page.scroll_total(), 20);
 }
 
 }  // namespace

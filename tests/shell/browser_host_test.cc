@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/k3dict_app.h"
 #include "app/messages.h"
 #include "dict/result_pages.h"
 #include "platform/program_folder.h"
@@ -54,7 +53,6 @@ class BrowserHostTest : public ::testing::Test {
   void TearDown() override {
     ui::SetExternalUrlOpener(nullptr);
     ui::SetDialogResponder(nullptr);
-    DragScroll() = DragScrollState{};
     SetProgramFolder(folder_);
   }
 
@@ -130,13 +128,14 @@ TEST_F(BrowserHostTest, WebLinksAskFirstAndOpenOnlyOnATapAndAYes) {
 }
 
 TEST_F(BrowserHostTest, APanClearsTheTapFlagSoAWebLinkIsDroppedWithoutAQuestion) {
-  ui::SendMessage(host_.m_hWnd, ui::WM_LBUTTONDOWN, 0, (50 << 16) | 50);
+  // The host sits at y = 100 on the screen.
+  driver_.Press(50, 150);
   EXPECT_EQ(host_.tap, 1);
-  EXPECT_TRUE(DragScroll().active);
-  ui::SendMessage(host_.m_hWnd, ui::WM_MOUSEMOVE, 0, (120 << 16) | 50);
+  EXPECT_TRUE(host_.dragging());
+  driver_.Move(50, 220);
   EXPECT_EQ(host_.tap, 0);
-  ui::SendMessage(host_.m_hWnd, ui::WM_LBUTTONUP, 0, (120 << 16) | 50);
-  EXPECT_FALSE(DragScroll().active);
+  driver_.Release(50, 220);
+  EXPECT_FALSE(host_.dragging());
   EXPECT_TRUE(host_.DispatchLink(u"http://www.example.org/"));
   EXPECT_TRUE(ui::DialogHistory().empty());
   EXPECT_TRUE(opened_.empty());
@@ -249,15 +248,24 @@ TEST_F(BrowserHostTest, AFlickGlidesInShrinkingStepsAndTheTimerStops) {
   }
 }
 
-TEST_F(BrowserHostTest, AFastReleaseAfterAPanPostsTheLastDeltaAsAFlick) {
-  ui::SendMessage(host_.m_hWnd, ui::WM_LBUTTONDOWN, 0, (300 << 16) | 50);
-  ui::SendMessage(host_.m_hWnd, ui::WM_MOUSEMOVE, 0, (200 << 16) | 50);
-  DragScroll().last_delta = 30;  // what the message pre-filter measured
-  ui::SendMessage(host_.m_hWnd, ui::WM_LBUTTONUP, 0, (200 << 16) | 50);
-  EXPECT_EQ(DragScroll().last_delta, 0);
-  driver_.PumpUntilIdle();
+TEST_F(BrowserHostTest, AFastReleaseAfterAPanGlidesOnWithTheLastDelta) {
+  host_.BeginDocument();
+  driver_.Press(50, 400);
+  driver_.Move(50, 330);
+  driver_.Move(50, 300);  // the latest step moved the finger up by 30
+  EXPECT_EQ(host_.browser().scroll_total(), 100);
+  driver_.Release(50, 300);
   driver_.Advance(50);
-  EXPECT_EQ(host_.browser().scroll_total(), 50);  // int(20 + 30)
+  EXPECT_EQ(host_.browser().scroll_total(), 150);  // the first glide step: int(20 + 30)
+
+  // A finger down stops the glide, and a release long after the last move is no flick.
+  host_.BeginDocument();
+  driver_.Press(50, 400);
+  driver_.Move(50, 300);
+  driver_.Advance(500);
+  driver_.Release(50, 300);
+  driver_.Advance(500);
+  EXPECT_EQ(host_.browser().scroll_total(), 100);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dict/lxd_writer.h"
 #include "dict/result_pages.h"
 #include "platform/text.h"
+#include "tests/shell/scene_points.h"
 #include "tests/shell/shell_fixture.h"
 #include "ui/dialogs.h"
 #include "ui/headless_driver.h"
@@ -25,6 +26,7 @@ namespace glossa {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScenePoint;
 using testing::ScopedPlatform;
 using testing::TempFolder;
 
@@ -69,11 +71,13 @@ void PrintTo(const Row& row, std::ostream* out) { *out << Utf16ToUtf8(row.word) 
 
 class DictViewTest : public ::testing::Test {
  protected:
-  static constexpr int kListTop = 80;
-  static constexpr int kRowHeight = 70;
-  static constexpr int kTabY = 720 - 35;
-  static int TabX(int tab) { return (tab - 1) * 96 + 40; }
-  static int RowY(int row) { return kListTop + row * kRowHeight + kRowHeight / 2; }
+  // Where the display shows the tab button of `tab` (1..5) and a row of the suggestion list.
+  ScenePoint TabPoint(int tab) { return testing::CentreOf(driver_.Scene(), "cToolBar", kIdTabDict + tab - 1); }
+  ScenePoint RowPoint(int row) {
+    return testing::RowCentre(driver_.Scene(), "cDictCdView", cDictCdView::kIdSuggestionList, row);
+  }
+  void TapTab(int tab) { testing::Tap(driver_, TabPoint(tab)); }
+  void TapRow(int row) { testing::Tap(driver_, RowPoint(row)); }
 
   void SetUp() override {
     ui::SetDialogResponder([](const ui::DialogRequest&) { return 1; });
@@ -129,10 +133,7 @@ class DictViewTest : public ::testing::Test {
     return shown;
   }
   static std::string ResultHtml(cDictCdView& view) { return view.page_host(cDictCdView::kResultPage).browser().html(); }
-  void TapCentre(const ui::UiWin& control) {
-    const ui::RECT& r = control.GetRect();
-    driver_.Tap(r.left + r.Width() / 2, r.top + r.Height() / 2);
-  }
+  void TapCentre(const ui::UiWin& control) { testing::Tap(driver_, testing::CentreOfKey(driver_.Scene(), control.key())); }
 
   TempFolder folder_;
   TempFolder second_folder_;
@@ -213,13 +214,13 @@ TEST_F(DictViewTest, TypingListsTheMatchingWordsWithTheirGlossesOrShowsTheNotFou
 TEST_F(DictViewTest, AnotherRowIsChosenOnlyByASecondTapButTheFirstRowAtOnce) {
   cDictCdView& view = Start();
   driver_.Type(view.input(), u"applic");
-  driver_.Tap(240, RowY(1));
+  TapRow(1);
   EXPECT_EQ(view.suggestion_list().GetSelectedIndex(), 1);
   EXPECT_TRUE(view.suggestion_list().IsVisible());
   EXPECT_EQ(view.page_mode(), cDictCdView::kStartPage);
   EXPECT_EQ(view.shown_word(), u"");
 
-  driver_.Tap(240, RowY(1));
+  TapRow(1);
   EXPECT_FALSE(view.suggestion_list().IsVisible());
   EXPECT_EQ(view.page_mode(), cDictCdView::kResultPage);
   EXPECT_EQ(ShownHost(view), cDictCdView::kResultPage);
@@ -230,7 +231,7 @@ TEST_F(DictViewTest, AnotherRowIsChosenOnlyByASecondTapButTheFirstRowAtOnce) {
   EXPECT_EQ(TheUsageStats().Suggest, 2u);
 
   driver_.Type(view.input(), u"appl");
-  driver_.Tap(240, RowY(0));
+  TapRow(0);
   EXPECT_EQ(view.GetInputText(), u"apple");
   EXPECT_NE(ResultHtml(view).find("苹果"), std::string::npos);
   EXPECT_EQ(TheUsageStats().Suggest, 3u);
@@ -241,10 +242,11 @@ TEST_F(DictViewTest, ATouchThatScrollsTheListNeitherSelectsNorChooses) {
   driver_.Type(view.input(), u"app");
   ASSERT_EQ(view.suggestion_list().GetItemCount(), 12u);
   // Row 0 would be chosen by a tap; dragging from it scrolls instead.
-  driver_.Press(240, RowY(0));
-  driver_.Move(240, RowY(0) - 30);
-  driver_.Move(240, RowY(0) - 70);
-  driver_.Release(240, RowY(0) - 70);
+  const ScenePoint first = RowPoint(0);
+  driver_.Press(first.x, first.y);
+  driver_.Move(first.x, first.y - 30);
+  driver_.Move(first.x, first.y - 70);
+  driver_.Release(first.x, first.y - 70);
   EXPECT_TRUE(view.suggestion_list().IsVisible());
   EXPECT_EQ(view.suggestion_list().GetSelectedIndex(), -1);
   EXPECT_EQ(view.suggestion_list().GetTopPos(), 70);
@@ -253,7 +255,7 @@ TEST_F(DictViewTest, ATouchThatScrollsTheListNeitherSelectsNorChooses) {
   EXPECT_EQ(TheUsageStats().Suggest, 0u);
 
   // The list moved by one row: a later tap finds the row now under the finger.
-  driver_.Tap(240, RowY(0));
+  driver_.Tap(first.x, first.y);
   EXPECT_EQ(view.suggestion_list().GetSelectedIndex(), 1);
   EXPECT_EQ(TheUsageStats().Suggest, 1u);
 }
@@ -261,7 +263,7 @@ TEST_F(DictViewTest, ATouchThatScrollsTheListNeitherSelectsNorChooses) {
 TEST_F(DictViewTest, ClearingTheBoxReturnsToTheStartPage) {
   cDictCdView& view = Start();
   driver_.Type(view.input(), u"applet");
-  driver_.Tap(240, RowY(0));
+  TapRow(0);
   ASSERT_EQ(view.shown_word(), u"applet");
 
   // Spaces alone search nothing but leave the box, and the page, as they are.
@@ -302,19 +304,19 @@ TEST_F(DictViewTest, TheSearchButtonNeedsAWord) {
 TEST_F(DictViewTest, LeavingTheTabAndComingBackShowsThePageOfTheModeNotTheList) {
   cDictCdView& view = Start();
   driver_.Type(view.input(), u"app");
-  driver_.Tap(TabX(3), kTabY);
+  TapTab(3);
   EXPECT_FALSE(view.IsVisible());
-  driver_.Tap(TabX(1), kTabY);
+  TapTab(1);
   EXPECT_FALSE(view.suggestion_list().IsVisible());
   EXPECT_EQ(ShownHost(view), cDictCdView::kStartPage);
   EXPECT_TRUE(view.status_line().IsVisible());
   EXPECT_EQ(view.GetInputText(), u"app");
 
   driver_.Type(view.input(), u"appoint");
-  driver_.Tap(240, RowY(0));
+  TapRow(0);
   driver_.Type(view.input(), u"appr");  // the list is open over the entry
-  driver_.Tap(TabX(3), kTabY);
-  driver_.Tap(TabX(1), kTabY);
+  TapTab(3);
+  TapTab(1);
   EXPECT_FALSE(view.suggestion_list().IsVisible());
   EXPECT_EQ(ShownHost(view), cDictCdView::kResultPage);
   EXPECT_EQ(view.shown_word(), u"appoint");
@@ -340,7 +342,7 @@ TEST_F(DictViewTest, ALookupIsCountedWhenTheFirstCharacterChanges) {
 TEST_F(DictViewTest, AWordLinkOfTheEntryShowsThatWordsEntryWithTheWordInTheBox) {
   cDictCdView& view = Start();
   driver_.Type(view.input(), u"苹果");
-  driver_.Tap(240, RowY(0));
+  TapRow(0);
   ASSERT_EQ(view.shown_word(), u"苹果");
   ASSERT_NE(ResultHtml(view).find("app:link:apple"), std::string::npos);
   const uint32_t frame = view.page_host(cDictCdView::kResultPage).browser().key();

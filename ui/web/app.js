@@ -127,14 +127,14 @@
     if (!card) {
       card = win._card = document.createElement('div');
       card.className = 'dlg-card';
-      if (w.class === 'MzWaitDlg') {
+      if (w.role === 'busy') {
         card._spinner = document.createElement('div');
         card._spinner.className = 'spinner';
         card.append(card._spinner);
       }
     }
     const [wx, wy, ww] = w.rect;
-    if (w.class === 'MzWaitDlg') {
+    if (w.role === 'busy') {
       const label = w.controls[0];
       const ly = label ? label.rect[1] - wy : w.rect[3] / 2 - 30;
       const lh = label ? label.rect[3] : 60;
@@ -164,27 +164,34 @@
       el.className = 'win';
       el.dataset.class = w.class;
       el.dataset.handle = w.handle;
-      el.classList.toggle('msgbox', w.class === 'MzMessageBox');
-      el.classList.toggle('waitdlg', w.class === 'MzWaitDlg');
+      el.dataset.role = w.role;
+      el.classList.toggle('msgbox', w.role === 'dialog');
+      el.classList.toggle('waitdlg', w.role === 'busy');
+      el.classList.toggle('menuwin', w.role === 'menu');
       windows.set(w.handle, el);
     }
     seenWindows.add(w.handle);
     place(el, w.rect, origin);
     el.classList.toggle('modal', !!w.modal);
     const kids = [];
-    const dialog = w.class === 'MzMessageBox' || w.class === 'MzWaitDlg';
+    const dialog = w.role === 'dialog' || w.role === 'busy';
     if (dialog) kids.push(dialogCard(el, w));
     const buttons = [];
     for (const c of w.controls) {
       const ctl = renderControl(c, w.rect, seenControls);
-      if (c.kind === 'button') buttons.push(ctl);
+      if (c.kind === 'button') buttons.push({ ctl, rect: c.rect });
       kids.push(ctl);
     }
-    if (dialog) {
-      buttons.forEach((b, i) => {
-        b.style.borderBottomLeftRadius = i === 0 ? '18px' : '0';
-        b.style.borderBottomRightRadius = i === buttons.length - 1 ? '18px' : '0';
-      });
+    if (dialog && buttons.length > 0) {
+      // The buttons of the bottom row round the card's lower corners.
+      const bottom = Math.max(...buttons.map((b) => b.rect[1]));
+      const left = Math.min(...buttons.map((b) => b.rect[0]));
+      const right = Math.max(...buttons.map((b) => b.rect[0] + b.rect[2]));
+      for (const { ctl, rect } of buttons) {
+        const last = rect[1] === bottom;
+        ctl.style.borderBottomLeftRadius = last && rect[0] === left ? '18px' : '0';
+        ctl.style.borderBottomRightRadius = last && rect[0] + rect[2] === right ? '18px' : '0';
+      }
     }
     for (const child of w.children) kids.push(renderWindow(child, w.rect, seenWindows, seenControls));
     sync(el, kids);

@@ -37,11 +37,6 @@ globalThis.GlossaControls = (ctx) => {
     while (parent.children.length > kids.length) parent.lastElementChild.remove();
   }
 
-  function fontFor(kind, h) {
-    if (kind === 'static' || kind === 'list' || kind === 'multiline_edit') return null;
-    return Math.max(12, Math.min(kind === 'caption' ? 24 : 21, Math.round(h * 0.42)));
-  }
-
   // An image that keeps its last picture while a new one loads, and falls back to a neutral one.
   function setImage(img, id) {
     const want = id ? resUrl(id) : '';
@@ -63,89 +58,183 @@ globalThis.GlossaControls = (ctx) => {
     return img;
   }
 
-  function buildControl(c) {
-    const el = document.createElement('div');
-    el.className = 'ctl kind-' + (KNOWN_KINDS.has(c.kind) ? c.kind : 'other');
-    el.dataset.kind = c.kind;
-    el.dataset.key = c.key;
-    switch (c.kind) {
-      case 'image_button':
-      case 'button_ex': {
-        // Both faces are loaded up front, so a press never waits for an image.
-        const normal = newImage();
-        const pressed = newImage();
-        const label = document.createElement('span');
-        label.className = 'label';
-        el.append(normal, pressed, label);
-        el._parts = { normal, pressed, label };
-        break;
-      }
-      case 'picture': {
-        const img = newImage();
-        const label = document.createElement('span');
-        label.className = 'label';
-        el.append(img, label);
-        el._parts = { img, label };
-        break;
-      }
-      case 'edit':
-      case 'multiline_edit': {
-        const field = document.createElement(c.kind === 'edit' ? 'input' : 'textarea');
-        if (c.kind === 'edit') field.type = 'text';
-        field.spellcheck = false;
-        field.autocomplete = 'off';
-        field._acked = c.text;
-        field._pending = [];
-        field.value = c.text;
-        const report = () => {
-          field._pending.push(field.value);
-          if (field._pending.length > 64) field._pending.shift();
-          send({ type: 'text', key: c.key, text: field.value });
-        };
-        // Input methods compose a word in several steps; the program sees only the finished word.
-        field.addEventListener('input', (e) => {
-          if (!e.isComposing) report();
-        });
-        field.addEventListener('compositionend', report);
-        field.addEventListener('focus', () => send({ type: 'focus', key: c.key, focused: true }));
-        field.addEventListener('blur', () => send({ type: 'focus', key: c.key, focused: false }));
-        el.append(field);
-        el._parts = { field };
-        break;
-      }
-      case 'list': {
-        el._parts = { rows: [] };
-        break;
-      }
-      case 'browser': {
-        // The document is untrusted: its own origin, no popups or top navigation, and its only
-        // script is the one the program puts in, which talks to this page by postMessage.
-        const frame = document.createElement('iframe');
-        frame.setAttribute('sandbox', 'allow-scripts allow-same-origin');
-        frame.referrerPolicy = 'no-referrer';
-        frame.style.border = '0';
-        frame.style.width = '100%';
-        frame.style.height = '100%';
-        frame.style.display = 'block';
-        frame.style.background = '#fff';
-        el.append(frame);
-        el._parts = { frame, version: null, applied: 0, want: 0, loaded: false };
-        frame.addEventListener('load', () => {
-          el._parts.loaded = true;
-          applyScroll(el._parts);
-        });
-        break;
-      }
-      default:
-        break;
-    }
-    return el;
+  function labelFont(max) {
+    return (h) => Math.max(12, Math.min(max, Math.round(h * 0.42)));
   }
 
-  const KNOWN_KINDS = new Set([
-    'button', 'image_button', 'button_ex', 'picture', 'static', 'caption', 'toolbar', 'toolbar_pro',
-    'edit', 'multiline_edit', 'list', 'scroll', 'browser',
-  ]);
+  // ---- One renderer per role: build makes the element's parts once, update brings them to the
+  // control's state; font (optional) gives the text size for the control's height. ----
+
+  const textRenderer = (max) => ({
+    font: max ? labelFont(max) : null,
+    update(el, c) {
+      setText(el, c.text);
+    },
+  });
+
+  const imageButton = {
+    font: labelFont(21),
+    build(el) {
+      // Both faces are loaded up front, so a press never waits for an image.
+      const normal = newImage();
+      const pressed = newImage();
+      const label = document.createElement('span');
+      label.className = 'label';
+      el.append(normal, pressed, label);
+      el._parts = { normal, pressed, label };
+    },
+    update(el, c) {
+      const parts = el._parts;
+      const showPressed = c.pressed && c.pressed_image;
+      setImage(parts.normal, c.image);
+      setImage(parts.pressed, c.pressed_image);
+      parts.normal.hidden = !c.image || !!showPressed;
+      parts.pressed.hidden = !showPressed;
+      el.classList.toggle('with-image', !!c.image);
+      setText(parts.label, c.text);
+    },
+  };
+
+  const picture = {
+    font: labelFont(21),
+    build(el) {
+      const img = newImage();
+      const label = document.createElement('span');
+      label.className = 'label';
+      el.append(img, label);
+      el._parts = { img, label };
+    },
+    update(el, c) {
+      setImage(el._parts.img, c.image);
+      setText(el._parts.label, c.image ? '' : c.text);
+    },
+  };
+
+  const editRenderer = (multiline) => ({
+    font: multiline ? null : labelFont(21),
+    build(el, c) {
+      const field = document.createElement(multiline ? 'textarea' : 'input');
+      if (!multiline) field.type = 'text';
+      field.spellcheck = false;
+      field.autocomplete = 'off';
+      field._acked = c.text;
+      field._pending = [];
+      field.value = c.text;
+      const report = () => {
+        field._pending.push(field.value);
+        if (field._pending.length > 64) field._pending.shift();
+        send({ type: 'text', key: c.key, text: field.value });
+      };
+      // Input methods compose a word in several steps; the program sees only the finished word.
+      field.addEventListener('input', (e) => {
+        if (!e.isComposing) report();
+      });
+      field.addEventListener('compositionend', report);
+      field.addEventListener('focus', () => send({ type: 'focus', key: c.key, focused: true }));
+      field.addEventListener('blur', () => send({ type: 'focus', key: c.key, focused: false }));
+      el.append(field);
+      el._parts = { field };
+    },
+    update: updateEdit,
+  });
+
+  const list = {
+    build(el) {
+      el._parts = { rows: [], bar: null };
+    },
+    update: updateList,
+  };
+
+  const browser = {
+    build(el) {
+      // The document is untrusted: its own origin, no popups or top navigation, and its only
+      // script is the one the program puts in, which talks to this page by postMessage.
+      const frame = document.createElement('iframe');
+      frame.setAttribute('sandbox', 'allow-scripts allow-same-origin');
+      frame.referrerPolicy = 'no-referrer';
+      frame.style.border = '0';
+      frame.style.width = '100%';
+      frame.style.height = '100%';
+      frame.style.display = 'block';
+      frame.style.background = '#fff';
+      el.append(frame);
+      el._parts = { frame, version: null, applied: 0, want: 0, loaded: false };
+      frame.addEventListener('load', () => {
+        el._parts.loaded = true;
+        applyScroll(el._parts);
+      });
+    },
+    update: updateBrowser,
+  };
+
+  const progress = {
+    build(el) {
+      const fill = document.createElement('div');
+      fill.className = 'fill';
+      el.append(fill);
+      el._parts = { fill };
+    },
+    update(el, c) {
+      const width = `${(100 * Math.min(Math.max(c.value || 0, 0), c.max || 1)) / (c.max || 1)}%`;
+      if (el._parts.fill.style.width !== width) el._parts.fill.style.width = width;
+      el.classList.toggle('running', !!c.running);
+    },
+  };
+
+  const menu = {
+    font: labelFont(21),
+    build(el) {
+      el._parts = { rows: [] };
+    },
+    update(el, c) {
+      const rows = el._parts.rows;
+      const h = Math.max(1, c.row_height || 64);
+      const kids = c.items.map((item, i) => {
+        let row = rows[i];
+        if (!row) {
+          row = rows[i] = document.createElement('div');
+          row.className = 'item';
+        }
+        row.dataset.index = i;
+        row.style.top = i * h + 'px';
+        row.style.height = h + 'px';
+        row.classList.toggle('pressed', i === c.pressed_row);
+        row.classList.toggle('disabled', !item.enabled);
+        setText(row, item.text);
+        return row;
+      });
+      rows.length = kids.length;
+      sync(el, kids);
+    },
+  };
+
+  // Every role the program draws. A control of a role the page does not know shows its text.
+  const ROLES = {
+    button: textRenderer(21),
+    image_button: imageButton,
+    picture,
+    static: textRenderer(null),
+    caption: textRenderer(24),
+    toolbar: textRenderer(21),
+    edit: editRenderer(false),
+    multiline_edit: editRenderer(true),
+    list,
+    browser,
+    progress,
+    menu,
+  };
+  const OTHER = textRenderer(21);
+
+  function buildControl(c) {
+    const el = document.createElement('div');
+    const known = Object.hasOwn(ROLES, c.kind);
+    el.className = 'ctl kind-' + (known ? c.kind : 'other');
+    el.dataset.kind = c.kind;
+    el.dataset.key = c.key;
+    el._renderer = known ? ROLES[c.kind] : OTHER;
+    if (el._renderer.build) el._renderer.build(el, c);
+    return el;
+  }
 
   function documentUrl(c) {
     const doc = c.doc || {};
@@ -214,6 +303,7 @@ globalThis.GlossaControls = (ctx) => {
     const field = el._parts.field;
     if (field.placeholder !== (c.tip || '')) field.placeholder = c.tip || '';
     field.disabled = !c.enabled;
+    field.readOnly = !!c.readonly;
     // A scene may still show text from before the user's latest keys: leave the field alone for
     // any text the page itself sent; only a text the program chose replaces what is there.
     if (c.text !== field._acked) {
@@ -232,21 +322,21 @@ globalThis.GlossaControls = (ctx) => {
       }
       field._acked = c.text;
     }
-    // The program asks for the focus (to bring up the keyboard) by setting it.
+    // The program asks for the focus (to bring up the keyboard) by setting it, and closes the
+    // keyboard by clearing it.
     if (c.focus && !el._focus && document.activeElement !== field) field.focus({ preventScroll: true });
+    if (!c.focus && el._focus && document.activeElement === field) field.blur();
     el._focus = c.focus;
   }
 
+  // The scene carries only the rows in view, each with its offset from the first row's top.
   function updateList(el, c) {
-    const ih = Math.max(1, c.item_height || 70);
     const top = c.top || 0;
-    const height = c.rect[3];
-    const first = Math.max(0, Math.floor(top / ih));
-    const last = Math.min(c.items.length, Math.ceil((top + height) / ih));
-    const rows = el._parts.rows;
+    const parts = el._parts;
+    const rows = parts.rows;
     const kids = [];
-    for (let i = first; i < last; i++) {
-      const k = i - first;
+    c.rows.forEach((item, k) => {
+      const i = c.first + k;
       let row = rows[k];
       if (!row) {
         row = document.createElement('div');
@@ -258,15 +348,28 @@ globalThis.GlossaControls = (ctx) => {
         row.append(row._t, row._s);
         rows[k] = row;
       }
-      const item = c.items[i];
       row.dataset.index = i;
-      row.style.top = i * ih - top + 'px';
-      row.style.height = ih + 'px';
+      row.style.top = item.y - top + 'px';
+      row.style.height = item.h + 'px';
       row.classList.toggle('sel', i === c.selected);
+      row.classList.toggle('header', !!item.header);
       setText(row._t, item.text);
-      setText(row._s, item.second);
+      setText(row._s, item.second || '');
       row._s.hidden = !item.second;
       kids.push(row);
+    });
+    rows.length = kids.length;
+    // A scroll thumb when the rows do not fit.
+    const height = c.rect[3];
+    if (c.total_height > height) {
+      if (!parts.bar) {
+        parts.bar = document.createElement('div');
+        parts.bar.className = 'scrollbar';
+      }
+      const thumb = Math.max(24, Math.round((height * height) / c.total_height));
+      parts.bar.style.height = thumb + 'px';
+      parts.bar.style.top = Math.round(((height - thumb) * top) / (c.total_height - height)) + 'px';
+      kids.push(parts.bar);
     }
     sync(el, kids);
   }
@@ -282,40 +385,10 @@ globalThis.GlossaControls = (ctx) => {
     place(el, c.rect, origin);
     el.classList.toggle('pressed', !!c.pressed);
     el.classList.toggle('disabled', !c.enabled);
-    const font = fontFor(c.kind, c.rect[3]);
-    const fontSize = font ? font + 'px' : '';
+    const renderer = el._renderer;
+    const fontSize = renderer.font ? renderer.font(c.rect[3]) + 'px' : '';
     if (el.style.fontSize !== fontSize) el.style.fontSize = fontSize;
-    const parts = el._parts;
-    switch (c.kind) {
-      case 'image_button':
-      case 'button_ex': {
-        const showPressed = c.pressed && c.pressed_image;
-        setImage(parts.normal, c.image);
-        setImage(parts.pressed, c.pressed_image);
-        parts.normal.hidden = !c.image || !!showPressed;
-        parts.pressed.hidden = !showPressed;
-        el.classList.toggle('with-image', !!c.image);
-        setText(parts.label, c.text);
-        break;
-      }
-      case 'picture':
-        setImage(parts.img, c.image);
-        setText(parts.label, c.image ? '' : c.text);
-        break;
-      case 'edit':
-      case 'multiline_edit':
-        updateEdit(el, c);
-        break;
-      case 'list':
-        updateList(el, c);
-        break;
-      case 'browser':
-        updateBrowser(el, c);
-        break;
-      default:
-        setText(el, c.text);
-        break;
-    }
+    renderer.update(el, c);
     return el;
   }
 
