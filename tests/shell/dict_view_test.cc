@@ -304,8 +304,10 @@ TEST_F(DictViewTest, TheSearchButtonNeedsAWord) {
 TEST_F(DictViewTest, LeavingTheTabAndComingBackShowsThePageOfTheModeNotTheList) {
   cDictCdView& view = Start();
   driver_.Type(view.input(), u"app");
+  ui::DeliverFocus(view.input().key(), true);
   TapTab(3);
   EXPECT_FALSE(view.IsVisible());
+  EXPECT_FALSE(view.input().HasFocus());  // the keyboard closes with the view
   TapTab(1);
   EXPECT_FALSE(view.suggestion_list().IsVisible());
   EXPECT_EQ(ShownHost(view), cDictCdView::kStartPage);
