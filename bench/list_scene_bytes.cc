@@ -2,6 +2,7 @@
 // as the list describes them now, and, for comparison, the same list with every row in it.
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
 #include "platform/text.h"
 #include "ui/controls.h"
 #include "ui/headless_driver.h"
@@ -28,12 +29,18 @@ int main() {
     driver.Move(240, y);
     auto c = FindControl(driver.Scene(), [&](const nlohmann::json& j) { return j["key"] == list.key(); });
     size_t b = c.dump().size();
-    total += b; ++steps; maxb = std::max(maxb, b);
+    total += b;
+    ++steps;
+    maxb = std::max(maxb, b);
   }
   driver.Release(240, 100);
   auto c = FindControl(driver.Scene(), [&](const nlohmann::json& j) { return j["key"] == list.key(); });
-  c.erase("rows"); c.erase("first"); c.erase("count"); c.erase("total_height");
-  c["items"] = old_items; c["item_height"] = 70;
+  c.erase("rows");
+  c.erase("first");
+  c.erase("count");
+  c.erase("total_height");
+  c["items"] = old_items;
+  c["item_height"] = 70;
   std::printf("rows in view per step: mean %zu bytes, max %zu bytes over %zu steps; every row: %zu bytes\n",
               total / steps, maxb, steps, c.dump().size());
 }

@@ -181,7 +181,8 @@ void UiSingleLineEdit::SetReadOnly(bool read_only) {
 void UiListEx::RebuildOffsets() {
   offsets_.assign(1, 0);
   offsets_.reserve(items_.size() + 1);
-  for (const ListItemEx& item : items_) offsets_.push_back(offsets_.back() + (item.height > 0 ? item.height : item_height_));
+  for (const ListItemEx& item : items_)
+    offsets_.push_back(offsets_.back() + (item.height > 0 ? item.height : item_height_));
 }
 
 int UiListEx::RowTop(size_t index) const {

@@ -133,7 +133,9 @@ class DictViewTest : public ::testing::Test {
     return shown;
   }
   static std::string ResultHtml(cDictCdView& view) { return view.page_host(cDictCdView::kResultPage).browser().html(); }
-  void TapCentre(const ui::UiWin& control) { testing::Tap(driver_, testing::CentreOfKey(driver_.Scene(), control.key())); }
+  void TapCentre(const ui::UiWin& control) {
+    testing::Tap(driver_, testing::CentreOfKey(driver_.Scene(), control.key()));
+  }
 
   TempFolder folder_;
   TempFolder second_folder_;

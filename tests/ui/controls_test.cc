@@ -1,13 +1,14 @@
 // The framework's controls driven as the display drives them: the list's touches and its scene, press
 // and hold, the progress bar's timer, edits and focus, message boxes with titles and many buttons, and
 // the popup menu.
+#include "ui/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/text.h"
-#include "ui/controls.h"
 #include "ui/dialogs.h"
 #include "ui/headless_driver.h"
 #include "ui/input.h"
@@ -53,7 +54,9 @@ class ControlsTest : public ::testing::Test {
     return FindControl(driver_.Scene(), [this](const nlohmann::json& c) { return c["key"] == list_.key(); });
   }
   // The middle of row `row` on the screen, while it is in view.
-  int RowY(int row) { return 100 + list_.RowTop(static_cast<size_t>(row)) - list_.GetTopPos() + list_.RowHeight(row) / 2; }
+  int RowY(int row) {
+    return 100 + list_.RowTop(static_cast<size_t>(row)) - list_.GetTopPos() + list_.RowHeight(row) / 2;
+  }
   void Drag(int from_y, int to_y) {
     driver_.Press(240, from_y);
     driver_.Move(240, (from_y + to_y) / 2);
@@ -103,8 +106,8 @@ TEST_F(ControlsTest, ATapSelectsAndTheNextTapOnTheSameRowChoosesIt) {
   EXPECT_EQ(list_.GetSelectedIndex(), 2);
   driver_.Tap(240, RowY(2));
   driver_.Tap(240, RowY(3));
-  EXPECT_EQ(window_.log, (std::vector<std::string>{"select 2", "tap 2", "select 2", "tap 2", "choose 2",
-                                                   "select 3", "tap 3"}));
+  EXPECT_EQ(window_.log,
+            (std::vector<std::string>{"select 2", "tap 2", "select 2", "tap 2", "choose 2", "select 3", "tap 3"}));
 
   // The owner can let one tap choose a row; a drag cancels the selection and is no tap.
   window_.log.clear();
