@@ -41,10 +41,7 @@ UiWin::UiWin() : key_(g_next_key++) { Controls()[key_] = this; }
 
 UiWin::~UiWin() {
   Controls().erase(key_);
-  if (owner_ != nullptr) {
-    StopTimer();
-    owner_->RemoveUiWin(this);
-  }
+  if (owner_ != nullptr) owner_->RemoveUiWin(this);
 }
 
 UiWin* ControlFromKey(uint32_t key) {
@@ -153,12 +150,8 @@ void UiSingleLineEdit::Describe(nlohmann::json* out) const {
 }
 
 void UiSingleLineEdit::OnUserText(std::u16string_view text) {
-  // A read-only box keeps its text: the scene puts it back in the display's field.
-  if (read_only_) {
-    Invalidate();
-    return;
-  }
-  if (text == GetText()) return;
+  // The display's field of a read-only box takes no typing; a report that claims some is dropped.
+  if (read_only_ || text == GetText()) return;
   SetText(text);
   if (on_text_changed) on_text_changed(*this);
 }

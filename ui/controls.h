@@ -69,7 +69,8 @@ class UiWin {
   CMzWnd* GetParentWindow() const { return owner_; }
 
   // Press-and-hold: with a time set, a finger that stays within kTouchSlop for that long is reported
-  // by OnHold, and its release is no tap. 0 (the default) turns it off.
+  // by OnHold, and its release is no tap. 0 (the default) turns it off. The hold runs on the
+  // control's timer, so a kind that runs its own (UiProgress) does not hold.
   void SetHoldTime(uint32_t ms) { hold_ms_ = ms; }
   uint32_t GetHoldTime() const { return hold_ms_; }
   // Whether the touch in progress (or the last one) was held.

@@ -217,6 +217,7 @@ void CMzWnd::AddUiWin(UiWin* control) {
 }
 
 void CMzWnd::RemoveUiWin(UiWin* control) {
+  control->StopTimer();  // it runs on this window's loop
   std::erase(controls_, control);
   control->owner_ = nullptr;
   MarkSceneChanged();
