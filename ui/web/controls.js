@@ -1,5 +1,6 @@
-// Draws the program's controls: one DOM element per control key, built once for its kind and
-// updated in place, so that focus, caret and images survive a redraw.
+// Draws the program's controls: one DOM element per control key, built once by the renderer of its
+// role (the scene's "kind"; see ROLES) and updated in place, so that focus, caret and images survive
+// a redraw. A new kind of control needs its renderer here and nothing else in the page.
 //
 // app.js creates the drawer with what it needs from the page (tokens, the content origin, the
 // input channel) and asks it to render each control of the scene; the drawer owns the control
