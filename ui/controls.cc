@@ -178,15 +178,13 @@ void UiListEx::RebuildOffsets() {
     offsets_.push_back(offsets_.back() + (item.height > 0 ? item.height : item_height_));
 }
 
-int UiListEx::RowTop(size_t index) const {
-  return offsets_.empty() ? 0 : offsets_[std::min(index, offsets_.size() - 1)];
-}
+int UiListEx::RowTop(size_t index) const { return offsets_[std::min(index, items_.size())]; }
 
 int UiListEx::RowHeight(size_t index) const {
   return index < items_.size() ? offsets_[index + 1] - offsets_[index] : 0;
 }
 
-int UiListEx::TotalHeight() const { return offsets_.empty() ? 0 : offsets_.back(); }
+int UiListEx::TotalHeight() const { return offsets_.back(); }
 
 void UiListEx::Describe(nlohmann::json* out) const {
   // Only the rows that show (the display places each by its offset), so that scrolling a long list
@@ -211,7 +209,6 @@ void UiListEx::Describe(nlohmann::json* out) const {
 }
 
 void UiListEx::AddItem(ListItemEx item) {
-  if (offsets_.empty()) offsets_.push_back(0);
   offsets_.push_back(offsets_.back() + (item.height > 0 ? item.height : item_height_));
   items_.push_back(std::move(item));
   Invalidate();

@@ -257,7 +257,7 @@ class UiListEx : public UiWin {
   // Empties the list: no selection, no row tapped last, scrolled to the top.
   void RemoveAll();
   size_t GetItemCount() const { return items_.size(); }
-  ListItemEx* GetItem(size_t index) { return index < items_.size() ? &items_[index] : nullptr; }
+  const ListItemEx* GetItem(size_t index) const { return index < items_.size() ? &items_[index] : nullptr; }
   const std::vector<ListItemEx>& Items() const { return items_; }
   void SetSelectedIndex(int index);
   int GetSelectedIndex() const { return selected_; }
@@ -286,7 +286,7 @@ class UiListEx : public UiWin {
   void Notify(int code, int row);
   void RebuildOffsets();
   std::vector<ListItemEx> items_;
-  std::vector<int> offsets_;  // offsets_[i]: the top of row i; one more entry for the end
+  std::vector<int> offsets_{0};  // offsets_[i]: the top of row i; one more entry for the end
   int selected_ = -1;
   int last_tapped_ = -1;
   int item_height_ = 70;
