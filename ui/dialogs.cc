@@ -98,6 +98,10 @@ void MessageBoxWnd::OnMzCommand(WPARAM wParam, LPARAM) {
   if (id >= 1 && id <= static_cast<int>(buttons_.size())) EndModal(id);
 }
 
+void MessageBoxWnd::OnLButtonUp(int, int) {
+  if (buttons_.empty()) EndModal(1);
+}
+
 void MessageBoxWnd::OnTimer(UINT id) {
   if (id == kAutoCloseTimer) {
     KillTimer(id);

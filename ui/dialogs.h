@@ -68,6 +68,8 @@ class MessageBoxWnd : public CMzWnd {
   BOOL OnInitDialog() override;
   void OnMzCommand(WPARAM wParam, LPARAM lParam) override;
   void OnTimer(UINT id) override;
+  // A box without buttons (the self-closing one) closes on a tap anywhere.
+  void OnLButtonUp(int x, int y) override;
   const DialogRequest& request() const { return request_; }
 
  private:

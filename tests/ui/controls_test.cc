@@ -290,6 +290,17 @@ TEST(DialogWindowsTest, AMessageBoxShowsItsTitleAndAnswersByAnyOfItsButtons) {
   SetDialogResponder(nullptr);
 }
 
+TEST(DialogWindowsTest, TheSelfClosingBoxAlsoClosesOnATap) {
+  HeadlessDriver driver;
+  SetDialogResponder(nullptr);
+  Loop().PostTask([] {
+    DeliverPointer(TouchPhase::kDown, 240, 100);
+    DeliverPointer(TouchPhase::kUp, 240, 100);
+  });
+  EXPECT_EQ(MzAutoMsgBoxEx(0, u"已添加", 60000), 1);
+  EXPECT_TRUE(ModalWindows().empty());
+}
+
 TEST(DialogWindowsTest, APopupMenuAnswersTheChosenItemOrNothingForATapBesideIt) {
   HeadlessDriver driver;
   SetDialogResponder(nullptr);
