@@ -151,6 +151,7 @@ class UiButton : public UiWin {
 class UiButton_Image : public UiButton {
  public:
   const char* Kind() const override { return "image_button"; }
+  // "image", "pressed_image": resource ids (0: none).
   void Describe(nlohmann::json* out) const override;
   void SetImages(int normal, int pressed) {
     image_ = normal;
@@ -172,6 +173,7 @@ class UiButton_Image : public UiButton {
 class UiPicture2 : public UiWin {
  public:
   const char* Kind() const override { return "picture"; }
+  // "image": a resource id (0: none, the text shows instead).
   void Describe(nlohmann::json* out) const override;
   void SetImage(int resource_id) {
     image_ = resource_id;
@@ -208,6 +210,7 @@ class UiToolbar_Text : public UiWin {
 class UiSingleLineEdit : public UiWin {
  public:
   const char* Kind() const override { return "edit"; }
+  // "tip", "focus", and "readonly" when set.
   void Describe(nlohmann::json* out) const override;
   std::function<void(UiSingleLineEdit&)> on_text_changed;
   // Text the user typed, as the display reports it.
@@ -251,6 +254,9 @@ struct ListItemEx {
 class UiListEx : public UiWin {
  public:
   const char* Kind() const override { return "list"; }
+  // "count" (all rows), "total_height", "top" (the scroll offset), "selected", and the rows in view:
+  // "first" (the index of the first) and "rows": [{"text", "second" (when set), "y" (from the first
+  // row's top), "h", "header" (when set)}].
   void Describe(nlohmann::json* out) const override;
 
   void AddItem(ListItemEx item);
@@ -301,6 +307,7 @@ class UiListEx : public UiWin {
 class UiProgress : public UiWin {
  public:
   const char* Kind() const override { return "progress"; }
+  // "value", "max", "running".
   void Describe(nlohmann::json* out) const override;
   // A maximum below 1 counts as 1; the value is kept within [0, max].
   void SetRange(int max);
@@ -331,6 +338,7 @@ struct MenuItem {
 class UiMenu : public UiWin {
  public:
   const char* Kind() const override { return "menu"; }
+  // "items": [{"text", "enabled"}], "row_height", "pressed_row" (-1: none).
   void Describe(nlohmann::json* out) const override;
   void SetItems(std::vector<MenuItem> items);
   const std::vector<MenuItem>& Items() const { return items_; }
@@ -358,6 +366,8 @@ class UiBrowser : public UiWin {
   UiBrowser();
   ~UiBrowser() override;
   const char* Kind() const override { return "browser"; }
+  // "doc": {"version", "source": "none"|"html"|"file"|"url", "address"} and "scroll" (the sum of the
+  // scrolls since that version).
   void Describe(nlohmann::json* out) const override;
 
   // Replaces the document by an HTML text (UTF-8), a program-folder file, an address outside the
