@@ -126,17 +126,17 @@ TEST_F(ControlsTest, ATapSelectsAndTheNextTapOnTheSameRowChoosesIt) {
   driver_.Move(240, RowY(1) + 8);
   driver_.Release(240, RowY(1) + 8);
   list_.RemoveAll();
-  list_.AddItem({u"only"});
+  list_.AddItem({u"only", u""});
   driver_.Tap(240, 300);
   EXPECT_EQ(window_.log, (std::vector<std::string>{"select 1", "tap 1", "select -1"}));
 }
 
 TEST_F(ControlsTest, SectionHeadersAndTallRowsArePlacedByTheirHeightsAndHeadersAreNeverSelected) {
-  list_.AddItem({.text = u"A", .height = 40, .header = true});
-  list_.AddItem({.text = u"apple"});
-  list_.AddItem({.text = u"avocado", .second_line = u"n. 鳄梨", .height = 120});
-  list_.AddItem({.text = u"B", .height = 40, .header = true});
-  list_.AddItem({.text = u"banana"});
+  list_.AddItem({u"A", u"", 0, 40, true});
+  list_.AddItem({u"apple", u""});
+  list_.AddItem({u"avocado", u"n. 鳄梨", 0, 120});
+  list_.AddItem({u"B", u"", 0, 40, true});
+  list_.AddItem({u"banana", u""});
   // Offsets: 0, 40, 110, 230, 270; 340 in all.
   const struct {
     int y;  // from the list's top
