@@ -141,7 +141,7 @@ BOOL cDictCdView::OnInitDialog() {
   }
 
   SetWindowText(u"Vexil词典");
-  const std::u16string start_page = Utf8ToUtf16(ProgramFolder()) + TheAppConfig().portalPage;
+  const std::u16string start_page = Utf8ToUtf16(ProgramFolder()) + std::u16string(FieldText(TheAppConfig().portalPage));
   for (BrowserHost* host : {&result_host_, &start_host_, &not_found_host_}) host->Navigate(start_page);
   IncrementCounter(&UsageStats::IndexDisplay);
   not_found_host_.BeginDocument();

@@ -87,7 +87,9 @@ int Render(const std::string& dict_path, const std::string& template_path, const
   }
   ConvertLineBreaks(&definition);
   ResultPages pages;
-  pages.page_template = ReadPageTemplate(template_path);
+  std::string problem;
+  pages.page_template = ReadPageTemplate(template_path, &problem);
+  if (!problem.empty()) err << "glossa-cli: " << problem << "; rendering without a template\n";
   RenderLocalPage(&pages, definition, headword);
   std::u16string page = Utf8ToUtf16(pages.page);
   SubstitutePhoneticImages(&page);
