@@ -13,6 +13,7 @@
 #include "app/usb_storage.h"
 #include "app/wait.h"
 #include "device/device_identity.h"
+#include "platform/atomic_file.h"
 #include "platform/named_mutex.h"
 #include "ui/dialogs.h"
 #include "ui/win_api.h"
@@ -69,7 +70,9 @@ BOOL CK3DictApp::Init() {
   }
   // 4-5. COM and the common controls need no set-up here.
   BeginWait();
-  // 7. ProgramFolder was fixed before the application object ran (see main).
+  // 7. ProgramFolder was fixed before the application object ran (see main). A save cut short by a
+  // kill leaves its temporary file behind; the folder is ours alone now, so such leftovers go.
+  RemoveStaleTempFiles(ProgramFolder());
   ReadAppConfig(&TheAppConfig());
   ReadUsageStats(&TheUsageStats());
   ReadDeviceIdentity();

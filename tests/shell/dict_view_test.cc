@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -164,8 +165,11 @@ TEST_F(DictViewTest, StartsOnTheStartPageWithTheNetworkStillStarting) {
 }
 
 // Damaged files in the program folder must not stop the start: the start page name is read within
-// its field even without a terminator, and a template that is a folder is taken as missing.
+// its field even without a terminator, and a template that is a folder is taken as missing. The
+// temporary file of a save cut short by a kill is cleared away.
 TEST_F(DictViewTest, StartsDespiteAnUnterminatedStartPageNameAndAFolderAsTemplate) {
+  const std::string leftover = folder_.path() + "stat.tmp.999999999.0";  // above any process id
+  std::ofstream(leftover) << "half a record";
   AppConfig config;
   std::fill(std::begin(config.portalPage), std::end(config.portalPage), u'p');
   ASSERT_TRUE(WriteAppConfig(config));
@@ -178,6 +182,7 @@ TEST_F(DictViewTest, StartsDespiteAnUnterminatedStartPageNameAndAFolderAsTemplat
   EXPECT_EQ(view.page_host(cDictCdView::kStartPage).browser().address(), std::string(32, 'p'));
   EXPECT_EQ(SharedResultPages().page_template, "");
   EXPECT_NE(messages.str().find("template.htm: not a regular file"), std::string::npos) << messages.str();
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(DictViewTest, TypingListsTheMatchingWordsWithTheirGlossesOrShowsTheNotFoundPage) {
