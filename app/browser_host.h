@@ -67,7 +67,6 @@ class BrowserHost : public ui::CMzWndEx {
 
   const ui::UiBrowser& browser() const { return browser_; }
   bool gestures_enabled = true;
-  bool busy_while_downloading = true;
   // 1 after a touch gesture began, 0 once it panned: web links are only followed on a tap.
   int tap = 1;
 

@@ -219,12 +219,6 @@ void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
 
 LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NET_STATE:
-      if (static_cast<int>(wParam) != last_net_state_) {
-        last_net_state_ = static_cast<int>(wParam);
-        if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
-      }
-      break;
     case WM_INPUT_CHANGED:
       OnInputChanged();
       break;
