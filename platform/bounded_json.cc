@@ -1,6 +1,8 @@
 // A nesting-depth scan in front of the JSON parser.
 #include "platform/bounded_json.h"
 
+#include <algorithm>
+
 namespace glossa {
 namespace {
 
@@ -21,7 +23,8 @@ size_t NestingDepth(std::string_view text, size_t limit) {
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > deepest && (deepest = depth) > limit) break;
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
     }
