@@ -2,6 +2,7 @@
 // start-up reads them, their texts taken as the views take them, and written back.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/app_globals.h"
@@ -59,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string texts = Text(config.portalVersion) + Text(config.portalLogo) + Text(config.vendorCode);
   if (start_page.empty() && texts.empty()) fuzz::Fail("unreachable");
 
-  glossa::UsageStats stats;
+  // On the heap at its exact size, so that a read running past the last field (the device name)
+  // is caught as an overflow.
+  const auto stats_holder = std::make_unique<glossa::UsageStats>();
+  glossa::UsageStats& stats = *stats_holder;
   glossa::ReadUsageStats(&stats);
   texts = Text(stats.deviceName);
   glossa::CountTraffic(glossa::TrafficDirection::kSent, static_cast<int32_t>(size), &stats);
