@@ -106,7 +106,8 @@ UsageStats& TheUsageStats();
 // ---- Files. Paths are ProgramFolder() plus the file name.
 
 // Reads "config" over `*config`; a shorter file leaves the rest as it was, a missing or
-// unreadable one (or a folder, device or pipe in its place) leaves all of it. Returns whether the file was read.
+// unreadable one (or a folder, device or pipe in its place) leaves all of it. Returns whether the
+// file was read.
 bool ReadAppConfig(AppConfig* config);
 
 // Replaces "config" with the 208 bytes of `config` (see ReplaceFileAtomically: never a truncated
