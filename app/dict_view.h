@@ -11,7 +11,25 @@
 namespace glossa {
 
 // The status line's text for a transport state of WM_NET_STATE; nullptr leaves the line as it is.
-inline const char16_t* NetStateText(WPARAM state);
+inline const char16_t* NetStateText(WPARAM state) {
+  switch (state) {
+    case 0:
+      return u"初始化网络...";
+    case 1:
+    case 6:
+      return u"";
+    case 2:
+      return u"建立连接...";
+    case 3:
+      return u"发送请求...";
+    case 4:
+      return u"接收数据...";
+    case 5:
+      return u"网络异常！";
+    default:
+      return nullptr;
+  }
+}
 
 class cDictView : public ui::CMzWndEx {
  public:
@@ -33,25 +51,5 @@ class cDictView : public ui::CMzWndEx {
  private:
   int last_net_state_ = -1;
 };
-
-inline const char16_t* NetStateText(WPARAM state) {
-  switch (state) {
-    case 0:
-      return u"初始化网络...";
-    case 1:
-    case 6:
-      return u"";
-    case 2:
-      return u"建立连接...";
-    case 3:
-      return u"发送请求...";
-    case 4:
-      return u"接收数据...";
-    case 5:
-      return u"网络异常！";
-    default:
-      return nullptr;
-  }
-}
 
 }  // namespace glossa
