@@ -129,7 +129,7 @@ BOOL cDictCdView::OnInitDialog() {
   }
 
   SetWindowText(u"Vexil词典");
-  const std::u16string start_page = Utf8ToUtf16(ProgramFolder()) + TheAppConfig().portalPage;
+  const std::u16string start_page = Utf8ToUtf16(ProgramFolder()) + std::u16string(FieldText(TheAppConfig().portalPage));
   for (BrowserHost* host : {&result_host_, &start_host_, &not_found_host_}) host->Navigate(start_page);
   IncrementCounter(&UsageStats::IndexDisplay);
   not_found_host_.BeginDocument();
@@ -207,12 +207,6 @@ void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
 
 LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NET_STATE:
-      if (static_cast<int>(wParam) != last_net_state_) {
-        last_net_state_ = static_cast<int>(wParam);
-        if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
-      }
-      break;
     case WM_INPUT_CHANGED:
       OnInputChanged();
       break;

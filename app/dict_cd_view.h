@@ -105,7 +105,6 @@ class cDictCdView : public cDictView {
   ui::UiButton_Image add_word_;
   ui::UiButton_Image remove_word_;
   std::u16string current_word_;
-  int last_net_state_ = -1;
   bool stepping_history_ = false;
   TypedTextNormaliser normaliser_;
   LocalDictionary dictionary_;

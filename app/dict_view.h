@@ -4,19 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
 #include "ui/win_types.h"
 #include "ui/window.h"
 
 namespace glossa {
-
-class cDictView : public ui::CMzWndEx {
- public:
-  std::u16string_view GetMzClassName() const override { return u"cDictView"; }
-  // Shows a network state text in the view's status line; views without one ignore it.
-  virtual void SetStatusText(std::u16string_view text) {}
-  // Shows or hides the view.
-  virtual void ShowView(bool show) { Show(show, true); }
-};
 
 // The status line's text for a transport state of WM_NET_STATE; nullptr leaves the line as it is.
 inline const char16_t* NetStateText(WPARAM state) {
@@ -38,5 +30,26 @@ inline const char16_t* NetStateText(WPARAM state) {
       return nullptr;
   }
 }
+
+class cDictView : public ui::CMzWndEx {
+ public:
+  std::u16string_view GetMzClassName() const override { return u"cDictView"; }
+  // WM_NET_STATE: a state other than the last one shows its text through SetStatusText. Views
+  // that override this pass every message on to it.
+  LRESULT MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NET_STATE && static_cast<int>(wParam) != last_net_state_) {
+      last_net_state_ = static_cast<int>(wParam);
+      if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
+    }
+    return ui::CMzWndEx::MzDefWndProc(message, wParam, lParam);
+  }
+  // Shows a network state text in the view's status line; views without one ignore it.
+  virtual void SetStatusText(std::u16string_view text) {}
+  // Shows or hides the view.
+  virtual void ShowView(bool show) { Show(show, true); }
+
+ private:
+  int last_net_state_ = -1;
+};
 
 }  // namespace glossa

@@ -1,10 +1,6 @@
 // Start-up and shutdown of the program, in the order the handset program kept.
 #include "app/k3dict_app.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
 
@@ -13,6 +9,8 @@
 #include "app/usb_storage.h"
 #include "app/wait.h"
 #include "device/device_identity.h"
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
 #include "platform/named_mutex.h"
 #include "ui/dialogs.h"
 #include "ui/win_api.h"
@@ -22,24 +20,8 @@ namespace {
 
 constexpr int kAnimationShow = 13;
 
-void EnsureCacheFolder() {
-  const std::string cache = ProgramFolder() + "cache";
-  struct stat st;
-  if (::stat(cache.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) ::mkdir(cache.c_str(), 0755);  // failure ignored
-}
-
-// Deletes the files directly in "cache"; sub-folders are left alone and failures ignored.
-void EmptyCacheFolder() {
-  const std::string cache = ProgramFolder() + "cache/";
-  DIR* dir = ::opendir(cache.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string path = cache + entry->d_name;
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(path.c_str());
-  }
-  ::closedir(dir);
-}
+// The folder of downloaded pages and images; emptied when the program ends.
+std::string CacheFolder() { return ProgramFolder() + "cache"; }
 
 }  // namespace
 
@@ -64,11 +46,13 @@ BOOL CK3DictApp::Init() {
   }
   // 4-5. COM and the common controls need no set-up here.
   BeginWait();
-  // 7. ProgramFolder was fixed before the application object ran (see main).
+  // 7. ProgramFolder was fixed before the application object ran (see main). A save cut short by a
+  // kill leaves its temporary file behind; the folder is ours alone now, so such leftovers go.
+  RemoveStaleTempFiles(ProgramFolder());
   ReadAppConfig(&TheAppConfig());
   ReadUsageStats(&TheUsageStats());
   ReadDeviceIdentity();
-  EnsureCacheFolder();
+  EnsureFolder(CacheFolder());
   ui::RECT area;
   ui::MzGetWorkArea(&area);
   m_mainWnd.Create(area.left, area.top, area.Width(), area.Height(), 0, 0, 0, 0);
@@ -86,7 +70,7 @@ int CK3DictApp::Done() {
   if (m_initialised == 1) {
     WriteAppConfig(TheAppConfig());
     WriteUsageStats(TheUsageStats());
-    EmptyCacheFolder();
+    RemoveFilesIn(CacheFolder());
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }

@@ -1,6 +1,7 @@
 // Main window initialisation, view switching and message routing.
 #include "app/main_window.h"
 
+#include <iterator>
 #include <memory>
 
 #include "app/messages.h"
@@ -27,7 +28,6 @@ BOOL CK3DictMainWnd::OnInitDialog() {
   const int width = GetWidth();
   const int height = GetHeight();
   m_toolBar.Create(0, height - kToolBarHeight, width, kToolBarHeight, m_hWnd);
-  m_hMainWnd = m_hWnd;
   // The wordbook store opens here and is handed to the views, with the wordbook.
   const int view_height = height - kToolBarHeight;
   m_cdView.Create(0, 0, width, view_height, m_hWnd);
@@ -116,66 +116,39 @@ LRESULT CK3DictMainWnd::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam)
   return CMzWndEx::MzDefWndProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The dictionary and the encyclopedia look up the same words: a word typed in the one being left
+// is carried into the other, which searches for it unless it shows that word already.
+template <typename From, typename To>
+void CarryWord(From& from, To& to, int search_command) {
+  const std::u16string word = from.GetInputText();
+  if (word.empty() || word == to.GetInputText()) return;
+  to.SetInputText(word);
+  if (word != to.shown_word()) ui::PostMessage(to.m_hWnd, ui::WM_MZ_COMMAND, search_command, 0);
+}
+
+}  // namespace
+
 void CK3DictMainWnd::SwitchView(int tab) {
+  struct Tab {
+    cDictView* view;
+    bool has_status_line;  // network states go to the last such view shown
+  };
+  const Tab tabs[] = {
+      {&m_cdView, true}, {&m_bkView, true}, {&m_fyView, true}, {&m_wbView, false}, {&m_optionView, false},
+  };
   const int previous = g_current_tab;
   g_current_tab = tab;
-  switch (tab) {
-    case 1: {
-      m_optionView.ShowView(false);
-      m_bkView.ShowView(false);
-      m_fyView.ShowView(false);
-      m_wbView.ShowView(false);
-      m_cdView.ShowView(true);
-      m_currentView = &m_cdView;
-      if (previous == 2) {
-        const std::u16string word = m_bkView.GetInputText();
-        if (!word.empty() && word != m_cdView.GetInputText()) {
-          m_cdView.SetInputText(word);
-          if (word != m_cdView.shown_word()) ui::PostMessage(m_cdView.m_hWnd, ui::WM_MZ_COMMAND, kCmdDictSearch, 0);
-        }
-      }
-      break;
+  if (tab >= 1 && tab <= static_cast<int>(std::size(tabs))) {
+    const Tab& shown = tabs[tab - 1];
+    for (const Tab& other : tabs) {
+      if (other.view != shown.view) other.view->ShowView(false);
     }
-    case 2: {
-      m_optionView.ShowView(false);
-      m_fyView.ShowView(false);
-      m_cdView.ShowView(false);
-      m_wbView.ShowView(false);
-      m_bkView.ShowView(true);
-      m_currentView = &m_bkView;
-      if (previous == 1) {
-        const std::u16string word = m_cdView.GetInputText();
-        if (!word.empty() && word != m_bkView.GetInputText()) {
-          m_bkView.SetInputText(word);
-          if (word != m_bkView.shown_word()) ui::PostMessage(m_bkView.m_hWnd, ui::WM_MZ_COMMAND, kCmdBaikeSearch, 0);
-        }
-      }
-      break;
-    }
-    case 3:
-      m_optionView.ShowView(false);
-      m_cdView.ShowView(false);
-      m_bkView.ShowView(false);
-      m_wbView.ShowView(false);
-      m_fyView.ShowView(true);
-      m_currentView = &m_fyView;
-      break;
-    case 4:
-      m_fyView.ShowView(false);
-      m_cdView.ShowView(false);
-      m_bkView.ShowView(false);
-      m_optionView.ShowView(false);
-      m_wbView.ShowView(true);
-      break;
-    case 5:
-      m_fyView.ShowView(false);
-      m_cdView.ShowView(false);
-      m_bkView.ShowView(false);
-      m_wbView.ShowView(false);
-      m_optionView.ShowView(true);
-      break;
-    default:
-      break;
+    shown.view->ShowView(true);
+    if (shown.has_status_line) m_currentView = shown.view;
+    if (tab == 1 && previous == 2) CarryWord(m_bkView, m_cdView, kCmdDictSearch);
+    if (tab == 2 && previous == 1) CarryWord(m_cdView, m_bkView, kCmdBaikeSearch);
   }
   Invalidate();
 }

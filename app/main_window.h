@@ -46,7 +46,6 @@ class CK3DictMainWnd : public ui::CMzWndEx {
   cDictView* m_currentView = nullptr;
   HWND m_accountDlg = 0;
   std::string m_updateAddress;
-  HWND m_hMainWnd = 0;
   int32_t m_usbNotifyMsg = -1;
 };
 

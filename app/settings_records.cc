@@ -2,13 +2,13 @@
 #include "app/settings_records.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/app_globals.h"
 #include "platform/atomic_file.h"
 #include "platform/platform.h"
+#include "platform/read_only_file.h"
 
 namespace glossa {
 namespace {
@@ -20,14 +20,12 @@ constexpr uint32_t kUnsetMarker = 0xFFFFFFFFu;
 constexpr uint32_t kDeviceNameBufferBytes = 255;
 constexpr int32_t kSendOverheadBytes = 20;
 
-// Reads up to `size` bytes of the file over `record`; returns whether the file opened.
+// Reads up to `size` bytes of the file over `record`; returns whether the file opened. Only a
+// regular file counts: a folder or a device in its place reads as a missing file.
 bool ReadRecordFile(const char* name, void* record, size_t size) {
-  const std::string path = ProgramFolder() + name;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  const size_t got = std::fread(record, 1, size, file);
-  (void)got;  // a shorter file leaves the rest of the record as it was
-  std::fclose(file);
+  ReadOnlyFile file;
+  if (!file.Open(ProgramFolder() + name)) return false;
+  file.ReadAt(0, size, static_cast<char*>(record));  // a shorter file leaves the rest as it was
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 namespace glossa {
@@ -12,6 +13,16 @@ namespace glossa {
 // Each file is the raw image of its record: little-endian 32-bit integers and UTF-16LE text
 // fields, NUL-terminated inside their width with the rest zero; no header, no version.
 static_assert(std::endian::native == std::endian::little, "the record files are little-endian images");
+
+// The text of a fixed-width field: up to its first NUL, or the whole width when a damaged or
+// foreign file left none. Every read of a record's text goes through here, since the file alone
+// decides what the field holds and a missing terminator must not carry a read into the next field
+// or past the record.
+template <size_t N>
+std::u16string_view FieldText(const char16_t (&field)[N]) {
+  const std::u16string_view whole(field, N);
+  return whole.substr(0, whole.find(u'\0'));
+}
 
 // "config", 208 bytes. A default-constructed record holds the compiled-in defaults, which are the
 // values of a first start without the file.
@@ -95,7 +106,8 @@ UsageStats& TheUsageStats();
 // ---- Files. Paths are ProgramFolder() plus the file name.
 
 // Reads "config" over `*config`; a shorter file leaves the rest as it was, a missing or
-// unreadable one leaves all of it. Returns whether the file was read.
+// unreadable one (or a folder, device or pipe in its place) leaves all of it. Returns whether the
+// file was read.
 bool ReadAppConfig(AppConfig* config);
 
 // Replaces "config" with the 208 bytes of `config` (see ReplaceFileAtomically: never a truncated

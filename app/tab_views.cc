@@ -5,14 +5,6 @@
 
 namespace glossa {
 
-LRESULT cDictInputView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NET_STATE && static_cast<int>(wParam) != last_net_state_) {
-    last_net_state_ = static_cast<int>(wParam);
-    if (const char16_t* text = NetStateText(wParam)) SetStatusText(text);
-  }
-  return cDictView::MzDefWndProc(message, wParam, lParam);
-}
-
 BOOL cDictInputView::OnInitDialog() {
   const int w = GetWidth();
   heading_.SetPos(0, 0, w, 60);

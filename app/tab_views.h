@@ -15,8 +15,6 @@ namespace glossa {
 class cDictInputView : public cDictView {
  public:
   BOOL OnInitDialog() override;
-  // WM_NET_STATE: a new state value shows its text in the status line.
-  LRESULT MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void SetStatusText(std::u16string_view text) override;
 
   std::u16string GetInputText() const { return input_.GetText(); }
@@ -36,7 +34,6 @@ class cDictInputView : public cDictView {
   ui::UiCaption heading_;
   ui::UiSingleLineEdit input_;
   ui::UiStatic status_;
-  int last_net_state_ = -1;
 };
 
 class cDictBkView : public cDictInputView {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dict/lxd_format.h"
 #include "platform/text.h"
 
 namespace glossa {
@@ -99,10 +100,13 @@ size_t RelatedSectionEnd(const std::string& page) {
 
 void ConvertLineBreaks(std::u16string* text) {
   for (int round = 0; round < 11; ++round) {
-    const size_t backslash = text->find(u'\\', 1);
+    const size_t backslash = text->find(lxd::kLineSeparator16[0], 1);
     // A backslash without "n" would be found again by every later round, so nothing more converts.
-    if (backslash == std::u16string::npos || backslash + 1 >= text->size() || (*text)[backslash + 1] != u'n') return;
-    text->replace(backslash, 2, u"<br/>");
+    if (backslash == std::u16string::npos ||
+        std::u16string_view(*text).substr(backslash, lxd::kLineSeparator16.size()) != lxd::kLineSeparator16) {
+      return;
+    }
+    text->replace(backslash, lxd::kLineSeparator16.size(), u"<br/>");
   }
 }
 

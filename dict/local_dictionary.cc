@@ -19,9 +19,30 @@ const char* FindHeadwordEnd(const char* p, const char* limit, char end) {
 
 }  // namespace
 
-void LocalDictionary::Open(const std::string& path) {
+const char* DictOpenErrorText(DictOpenError error) {
+  switch (error) {
+    case DictOpenError::kNone:
+      return "";
+    case DictOpenError::kMissing:
+      return "no such file";
+    case DictOpenError::kNotRegular:
+      return "not a regular file";
+    case DictOpenError::kUnreadable:
+      return "cannot be read";
+    case DictOpenError::kNotDictionary:
+      return "not a dictionary file (no index found)";
+  }
+  return "cannot be read";
+}
+
+DictOpenError LocalDictionary::Open(const std::string& path) {
   Close();
-  if (!file_.Open(path)) return;
+  WholeFileError why = WholeFileError::kNone;
+  if (!file_.Open(path, &why)) {
+    return why == WholeFileError::kMissing      ? DictOpenError::kMissing
+           : why == WholeFileError::kNotRegular ? DictOpenError::kNotRegular
+                                                : DictOpenError::kUnreadable;
+  }
 
   char raw[lxd::kHeaderBytes];
   const size_t got = file_.ReadAt(0, sizeof raw, raw);
@@ -31,6 +52,8 @@ void LocalDictionary::Open(const std::string& path) {
   }
   LoadTopIndex(kDictEnglish, header_.fields[lxd::kEnglishTopOffset], header_.fields[lxd::kEnglishTopSize]);
   LoadTopIndex(kDictChinese, header_.fields[lxd::kChineseTopOffset], header_.fields[lxd::kChineseTopSize]);
+  return parts_[0].top_index.empty() && parts_[1].top_index.empty() ? DictOpenError::kNotDictionary
+                                                                    : DictOpenError::kNone;
 }
 
 void LocalDictionary::Close() {

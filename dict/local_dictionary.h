@@ -55,6 +55,19 @@ SearchResult FindBlock(const std::vector<IndexEntry>& top_index, std::u16string_
 // which is the first entry above the query whenever the last probe was below it.
 SearchResult FindInBlock(const std::vector<IndexEntry>& block, std::u16string_view query);
 
+// Why LocalDictionary::Open found no dictionary.
+enum class DictOpenError {
+  kNone,
+  kMissing,        // no such file
+  kNotRegular,     // a folder, a device, a pipe
+  kUnreadable,     // no permission, or a read error
+  kNotDictionary,  // a file, but its header locates no index of either part
+};
+
+// A short English reason for messages ("no such file", "not a dictionary file (no index
+// found)", ...); "" for kNone.
+const char* DictOpenErrorText(DictOpenError error);
+
 // Reader of the dictionary file. Keeps the two top indexes in memory and one block per part.
 // Single-threaded: one thread owns the object.
 //
@@ -68,7 +81,9 @@ class LocalDictionary {
 
   // Opens the file and loads the header and both top indexes. When the file cannot be opened the
   // dictionary stays empty and every search reports not found. Any earlier file is closed first.
-  void Open(const std::string& path);
+  // Returns why there is no dictionary to search: the file could not be opened, or it opened
+  // (is_open() is then true) but holds no index.
+  DictOpenError Open(const std::string& path);
   void Close();
   bool is_open() const { return file_.is_open(); }
 

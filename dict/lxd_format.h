@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace glossa::lxd {
 
@@ -52,7 +53,19 @@ inline constexpr size_t kBlockRecordOverhead = 10;  // 6 + 2 + separator + ";"
 inline constexpr char kTopSeparator = ',';
 inline constexpr char kBlockTerminator = ';';
 inline constexpr uint32_t kMaxSixDigitValue = 0xFFFFFF;
-inline constexpr size_t kMaxDefinitionBytes = 0xFF;
+// The most a two-digit definition length can say.
+inline constexpr size_t kMaxDefinitionBytes = (size_t{1} << (4 * kDefinitionLengthDigits)) - 1;
+
+// A definition's lines are kept apart by these two characters, a backslash and "n", not by a line
+// feed; the first line of a definition with a transcription is "[...]".
+inline constexpr std::string_view kLineSeparator = "\\n";
+inline constexpr std::u16string_view kLineSeparator16 = u"\\n";
+
+// The writer puts a mark for people into header bytes the reader never consults (between the
+// field at 55 and the one at 92).
+inline constexpr size_t kFormatMarkOffset = 56;
+inline constexpr std::string_view kFormatMark = "Glossa dictionary\n";
+static_assert(kFormatMarkOffset + kFormatMark.size() <= 92);
 
 // A field value that did not parse. No run of hex digits can produce it, and used as an offset
 // it lies past the end of any file, so damaged fields make their region read as empty.

@@ -1,13 +1,11 @@
 // Writer of the dictionary file: sorts each part by key order, packs blocks, lays out regions.
 #include "dict/lxd_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <numeric>
 
 #include "dict/lxd_format.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
 namespace glossa {
@@ -42,9 +40,9 @@ bool CheckRecord(const DictRecord& r, DictKind kind, size_t index, LxdWriteError
   if (!IsValidUtf8(r.headword)) return Refuse(error, kind, index, "headword is not valid UTF-8");
   if (!IsValidUtf8(r.definition)) return Refuse(error, kind, index, "definition is not valid UTF-8");
   if (r.definition.size() > lxd::kMaxDefinitionBytes) {
-    return Refuse(
-        error, kind, index,
-        "definition of \"" + r.headword + "\" is " + std::to_string(r.definition.size()) + " bytes; at most 255 fit");
+    return Refuse(error, kind, index,
+                  "definition of \"" + r.headword + "\" is " + std::to_string(r.definition.size()) +
+                      " bytes; at most " + std::to_string(lxd::kMaxDefinitionBytes) + " fit");
   }
   return true;
 }
@@ -144,23 +142,16 @@ bool WriteLxdFile(const std::string& path, const std::vector<DictRecord>& englis
   PutField(&header, lxd::kReserved54, 1);
   PutField(&header, lxd::kReserved55, 0);
   PutField(&header, lxd::kReserved92, std::min<size_t>(zh.records, lxd::kMaxSixDigitValue));
-  header.replace(56, 18, "Glossa dictionary\n");
+  header.replace(lxd::kFormatMarkOffset, lxd::kFormatMark.size(), lxd::kFormatMark);
 
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return Refuse(error, kDictNone, 0, "cannot create " + temp);
-  bool ok = true;
+  std::string file;
+  file.reserve(zh_defs + zh.definitions.size());
   for (const std::string* region :
        {&header, &en.top_index, &zh.top_index, &en.blocks, &zh.blocks, &en.definitions, &zh.definitions}) {
-    ok = ok && std::fwrite(region->data(), 1, region->size(), f) == region->size();
+    file += *region;
   }
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
+  if (!ReplaceFileAtomically(path, file.data(), file.size()))
     return Refuse(error, kDictNone, 0, "cannot write " + path);
-  }
   return true;
 }
 

@@ -1,11 +1,11 @@
 // The process-wide ResultPages, its image queue and the loading of the page template.
 #include "dict/result_pages.h"
 
-#include <fstream>
-#include <iterator>
+#include <iostream>
 #include <utility>
 
 #include "platform/program_folder.h"
+#include "platform/whole_file.h"
 
 namespace glossa {
 
@@ -42,16 +42,24 @@ ResultPages& SharedResultPages() {
   return *pages;
 }
 
-std::string ReadPageTemplate(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
+std::string ReadPageTemplate(const std::string& path, std::string* problem) {
+  if (problem != nullptr) problem->clear();
+  std::string content;
+  const WholeFileError error = ReadWholeFile(path, kMaxPageTemplateBytes, &content);
+  if (error != WholeFileError::kNone && error != WholeFileError::kMissing && problem != nullptr) {
+    *problem = path + ": " + WholeFileErrorText(error);
+  }
   return content;
 }
 
 std::string PageTemplatePath() { return ProgramFolder() + "template.htm"; }
 
-void LoadPageTemplate(ResultPages* pages) { pages->page_template = ReadPageTemplate(PageTemplatePath()); }
+void LoadPageTemplate(ResultPages* pages, std::ostream& messages) {
+  std::string problem;
+  pages->page_template = ReadPageTemplate(PageTemplatePath(), &problem);
+  if (!problem.empty()) messages << "glossa: " << problem << "; entry pages are shown without it\n";
+}
+
+void LoadPageTemplate(ResultPages* pages) { LoadPageTemplate(pages, std::cerr); }
 
 }  // namespace glossa

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <ostream>
 #include <string>
 
 namespace glossa {
@@ -77,13 +78,22 @@ struct ResultPages {
 // The one ResultPages of the process, created on first use and alive until the process ends.
 ResultPages& SharedResultPages();
 
-// Reads the file at `path` whole; a missing or unreadable file reads as empty.
-std::string ReadPageTemplate(const std::string& path);
+// The largest page template taken: the shipped one is 2 KB, and a file many times this size is
+// not a page template (or is not a file at all, like /dev/zero).
+inline constexpr size_t kMaxPageTemplateBytes = 1u << 20;
+
+// Reads the template file at `path` whole. A missing file reads as empty. So does one that cannot
+// be used (a folder, a device, unreadable, over kMaxPageTemplateBytes): pages are then built as
+// without a template, and `*problem` (when given) gets one line naming the file and why, e.g.
+// "/opt/glossa/template.htm: not a regular file"; it is left empty otherwise.
+std::string ReadPageTemplate(const std::string& path, std::string* problem = nullptr);
 
 // The template's place: "template.htm" in the program folder.
 std::string PageTemplatePath();
 
-// Replaces `pages->page_template` by the content of PageTemplatePath().
+// Replaces `pages->page_template` by the content of PageTemplatePath(). A template that cannot be
+// used is reported as one line on `messages` (stderr when not given) and taken as missing.
+void LoadPageTemplate(ResultPages* pages, std::ostream& messages);
 void LoadPageTemplate(ResultPages* pages);
 
 }  // namespace glossa

@@ -1,6 +1,8 @@
 // Input normalising and suggestion glosses.
 #include "dict/suggestion_rows.h"
 
+#include "dict/lxd_format.h"
+
 namespace glossa {
 
 TypedTextNormaliser::Outcome TypedTextNormaliser::Normalise(std::u16string* text) {
@@ -22,15 +24,16 @@ TypedTextNormaliser::Outcome TypedTextNormaliser::Normalise(std::u16string* text
 }
 
 std::u16string SuggestionGloss(std::u16string_view definition) {
-  static constexpr std::u16string_view kAfterPhonetic = u"]\\n";
-  static constexpr std::u16string_view kLineBreak = u"\\n";
+  using lxd::kLineSeparator16;
+  // The line after the first "]" that ends a line (the transcription's), else the first line.
+  static const std::u16string kAfterPhonetic = u"]" + std::u16string(kLineSeparator16);
   const size_t m = definition.find(kAfterPhonetic);
   if (m != std::u16string_view::npos) {
     const size_t start = m + kAfterPhonetic.size();
-    const size_t end = definition.find(kLineBreak, start);
+    const size_t end = definition.find(kLineSeparator16, start);
     return std::u16string(definition.substr(start, end == std::u16string_view::npos ? end : end - start));
   }
-  const size_t l = definition.find(kLineBreak);
+  const size_t l = definition.find(kLineSeparator16);
   if (l != std::u16string_view::npos) return std::u16string(definition.substr(0, l));
   return std::u16string(definition);
 }

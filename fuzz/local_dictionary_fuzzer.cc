@@ -1,6 +1,4 @@
 // libFuzzer target: any bytes as a dictionary file, opened and searched the way the program does.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,13 +6,9 @@
 
 #include "dict/local_dictionary.h"
 #include "dict/suggestion_rows.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
-
-const std::string& ScratchPath() {
-  static const std::string path = "/tmp/glossa-fuzz-" + std::to_string(::getpid()) + ".lxd";
-  return path;
-}
 
 void Exercise(glossa::LocalDictionary& dictionary, glossa::DictKind kind, const std::u16string& query) {
   std::u16string definition, headword;
@@ -30,13 +24,9 @@ void Exercise(glossa::LocalDictionary& dictionary, glossa::DictKind kind, const 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(ScratchPath().c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-
+  glossa::fuzz::WriteScratchFile("fuzz.lxd", data, size);
   glossa::LocalDictionary dictionary;
-  dictionary.Open(ScratchPath());
+  dictionary.Open(glossa::fuzz::ScratchFolder() + "fuzz.lxd");
   for (glossa::DictKind kind : {glossa::kDictEnglish, glossa::kDictChinese}) {
     // Probe with the file's own keys (so the searches reach its blocks) and with fixed queries.
     std::vector<std::u16string> queries = {u"a", u"apple", u"z", u"苹", u"\uFFFF"};

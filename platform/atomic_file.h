@@ -14,4 +14,10 @@ namespace glossa {
 // same path (the last rename wins).
 bool ReplaceFileAtomically(const std::string& path, const void* data, size_t size);
 
+// Removes the temporary files that ReplaceFileAtomically left in `folder` when its process was
+// killed mid-save: regular files named "NAME.tmp.PID.N" (PID and N decimal) whose PID is not a
+// running process. Files of live processes (which may be saving right now), other names and
+// sub-folders are left alone; failures are ignored. Returns how many files were removed.
+size_t RemoveStaleTempFiles(const std::string& folder);
+
 }  // namespace glossa

@@ -1,11 +1,10 @@
 // Reading and checking device profiles.
 #include "platform/device_profile.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/bounded_json.h"
 #include "platform/clock.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace glossa {
 namespace {
@@ -109,9 +108,10 @@ void ParseMember(const std::string& key, const nlohmann::json& value, DeviceProf
 }  // namespace
 
 bool ParseDeviceProfile(std::string_view text, const std::string& source, DeviceProfile* profile, std::string* error) {
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) {
-    *error = source + ": not a valid JSON document";
+  nlohmann::json json;
+  std::string why;
+  if (!ParseBoundedJson(text, &json, &why)) {
+    *error = source + ": " + why;
     return false;
   }
   if (!json.is_object()) {
@@ -130,14 +130,13 @@ bool ParseDeviceProfile(std::string_view text, const std::string& source, Device
 }
 
 bool LoadDeviceProfile(const std::string& path, DeviceProfile* profile, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot be read";
+  std::string text;
+  const WholeFileError read = ReadWholeFile(path, kMaxDeviceProfileBytes, &text);
+  if (read != WholeFileError::kNone) {
+    *error = path + ": cannot be read (" + WholeFileErrorText(read) + ")";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseDeviceProfile(text.str(), path, profile, error);
+  return ParseDeviceProfile(text, path, profile, error);
 }
 
 }  // namespace glossa

@@ -54,7 +54,12 @@ struct DeviceProfile {
 // name does not pass unnoticed.
 bool ParseDeviceProfile(std::string_view text, const std::string& source, DeviceProfile* profile, std::string* error);
 
-// Reads and parses the file `path`; a file that cannot be read is reported in `*error` as well.
+// Profiles are a few kilobytes; a larger file is refused rather than read.
+inline constexpr size_t kMaxDeviceProfileBytes = 1u << 20;
+
+// Reads and parses the file `path`; a file that cannot be read (missing, a folder or a device,
+// over kMaxDeviceProfileBytes) is reported in `*error` as well, as is a document nested deeper
+// than kMaxJsonDepth.
 bool LoadDeviceProfile(const std::string& path, DeviceProfile* profile, std::string* error);
 
 }  // namespace glossa

@@ -31,15 +31,25 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
 
 ReadOnlyFile::~ReadOnlyFile() { Close(); }
 
-bool ReadOnlyFile::Open(const std::string& path) {
+bool ReadOnlyFile::Open(const std::string& path, WholeFileError* why) {
   Close();
-  const int fd = ::open(ResolvePathIgnoringCase(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  WholeFileError ignored;
+  if (why == nullptr) why = &ignored;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer before it can be refused. Reads of a
+  // regular file are not affected by it.
+  const int fd = ::open(ResolvePathIgnoringCase(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *why = errno == ENOENT || errno == ENOTDIR ? WholeFileError::kMissing : WholeFileError::kUnreadable;
+    return false;
+  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    *why = stated ? WholeFileError::kNotRegular : WholeFileError::kUnreadable;
     ::close(fd);
     return false;
   }
+  *why = WholeFileError::kNone;
   fd_ = fd;
   size_ = static_cast<uint64_t>(st.st_size);
   return true;

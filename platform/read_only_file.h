@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/whole_file.h"
+
 namespace glossa {
 
 // Returns `path` if it names an existing entry; otherwise the first entry of the same folder whose
@@ -22,8 +24,10 @@ class ReadOnlyFile {
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   // Opens `path` (resolved with ResolvePathIgnoringCase) and records its size. Returns false, and
-  // leaves the object closed, when it cannot be opened or is not a regular file.
-  bool Open(const std::string& path);
+  // leaves the object closed, when it cannot be opened or is not a regular file; `*why` (when
+  // given) then says which (kMissing, kNotRegular or kUnreadable), and is kNone on success. A FIFO
+  // is refused without waiting for a writer.
+  bool Open(const std::string& path, WholeFileError* why = nullptr);
   void Close();
   bool is_open() const { return fd_ >= 0; }
 

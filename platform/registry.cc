@@ -2,17 +2,20 @@
 #include "platform/registry.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/atomic_file.h"
+#include "platform/bounded_json.h"
 #include "platform/text.h"
+#include "platform/whole_file.h"
 
 namespace glossa {
 namespace {
 
 constexpr const char* kHiveNames[2] = {"HKLM", "HKCU"};
+
+// A few hundred values at most; a larger file is not one this program wrote.
+constexpr size_t kMaxRegistryFileBytes = 16u << 20;
 
 size_t HiveIndex(RegistryHive hive) { return hive == RegistryHive::kLocalMachine ? 0 : 1; }
 
@@ -147,13 +150,17 @@ class FileRegistry : public Registry {
   void LoadOnce() {
     if (loaded_) return;
     loaded_ = true;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    std::string text;
+    const WholeFileError read = ReadWholeFile(path_, kMaxRegistryFileBytes, &text);
+    if (read == WholeFileError::kMissing) return;
+    // Anything else that is not a registry document (a folder, a huge file, deep nesting) is kept
+    // aside by the first Set, as a malformed document is.
+    nlohmann::json json;
     std::string field, message;
-    if (json.is_discarded() || !data_.FromJson(json, &field, &message)) damaged_ = true;
+    if (read != WholeFileError::kNone || !ParseBoundedJson(text, &json, &message) ||
+        !data_.FromJson(json, &field, &message)) {
+      damaged_ = true;
+    }
   }
 
   const std::string path_;

@@ -4,7 +4,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include <fstream>
+#include "platform/whole_file.h"
 
 namespace glossa {
 namespace {
@@ -22,9 +22,9 @@ class FixedTelephony : public Telephony {
 };
 
 std::string ReadMachineId() {
-  std::ifstream in("/etc/machine-id");
   std::string id;
-  if (in) std::getline(in, id);
+  ReadWholeFile("/etc/machine-id", &id, 4096);
+  id = id.substr(0, id.find('\n'));
   if (!id.empty()) return id;
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) == 0) return host;

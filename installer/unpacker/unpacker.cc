@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 
 namespace {
@@ -12,40 +13,41 @@ constexpr char kArchiveName[] = "LXDict.zip";
 constexpr char kOutputName[] = "LXDict.lxd";
 constexpr unsigned kCopyBufferSize = 0x4000;
 
+// No shipped dictionary comes near this; an archive that inflates past it is not ours.
+constexpr size_t kMaxOutputBytes = size_t{1} << 30;
+
 enum class InflateResult {
   kNoArchive,  // the archive cannot be opened; nothing was written
-  kNoOutput,   // the output cannot be created; nothing was written
-  kPartial,    // the output was written but is not a whole copy
+  kNoOutput,   // the output cannot be written; nothing was written
+  kPartial,    // the stream is cut short, corrupt or too large; nothing was written
   kComplete,
 };
 
-// Copies the decompressed bytes of `archive` (a file that is not gzip is copied as it is) into
-// `output`, created or truncated. kComplete only when every byte was read and written and both
-// files closed cleanly; a truncated or corrupt stream gives kPartial.
+// Replaces `output` by the decompressed bytes of `archive` (a file that is not gzip is copied as it
+// is). The whole stream is read before anything is written, and the output is replaced atomically,
+// so that neither a damaged archive nor a kill part-way leaves a dictionary that is only partly
+// there. zlib reports a stream cut short at its end only when closing, so that decides as well.
 InflateResult Inflate(const std::string& archive, const std::string& output) {
   gzFile in = gzopen(archive.c_str(), "rb");
   if (in == nullptr) return InflateResult::kNoArchive;
-  std::FILE* out = std::fopen(output.c_str(), "wb");
-  if (out == nullptr) {
-    gzclose(in);
-    return InflateResult::kNoOutput;
-  }
-  static char buffer[kCopyBufferSize];
+  std::string bytes;
   bool complete = false;
   for (;;) {
-    const int n = gzread(in, buffer, kCopyBufferSize);
+    const size_t filled = bytes.size();
+    if (filled >= kMaxOutputBytes) break;
+    bytes.resize(filled + kCopyBufferSize);
+    const int n = gzread(in, bytes.data() + filled, kCopyBufferSize);
+    bytes.resize(filled + static_cast<size_t>(n > 0 ? n : 0));
     if (n < 0) break;
     if (n == 0) {
       complete = true;
       break;
     }
-    if (std::fwrite(buffer, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) break;
   }
-  // Buffered bytes can still fail to reach the disk, and zlib reports a stream cut short at its end
-  // only when closing, so both results decide whether the copy is whole.
-  if (std::fclose(out) != 0) complete = false;
   if (gzclose(in) != Z_OK) complete = false;
-  return complete ? InflateResult::kComplete : InflateResult::kPartial;
+  if (!complete) return InflateResult::kPartial;
+  return glossa::ReplaceFileAtomically(output, bytes.data(), bytes.size()) ? InflateResult::kComplete
+                                                                           : InflateResult::kNoOutput;
 }
 
 // The paths are built without fixed-size buffers, so a deep program folder works instead of
@@ -55,20 +57,9 @@ int UnpackDictionary() {
   const std::string archive = folder + kArchiveName;
   const std::string output = folder + kOutputName;
 
-  // The archive goes only after a whole copy, so a failed unpacking can be run again. A partial
-  // dictionary would look usable, so it is removed. Without an archive (a second run) nothing
-  // changes.
-  switch (Inflate(archive, output)) {
-    case InflateResult::kComplete:
-      std::remove(archive.c_str());
-      break;
-    case InflateResult::kPartial:
-      std::remove(output.c_str());
-      break;
-    case InflateResult::kNoArchive:
-    case InflateResult::kNoOutput:
-      break;
-  }
+  // The archive goes only after a whole copy, so a failed unpacking can be run again; until then an
+  // earlier dictionary stays as it was. Without an archive (a second run) nothing changes.
+  if (Inflate(archive, output) == InflateResult::kComplete) std::remove(archive.c_str());
   return 0;
 }
 

@@ -171,9 +171,34 @@ TEST(ResultPagesTest, TemplateFileReadsWholeOrEmpty) {
   ASSERT_NE(file, nullptr);
   std::fwrite(content.data(), 1, content.size(), file);
   std::fclose(file);
-  EXPECT_EQ(ReadPageTemplate(path), content);
+  std::string problem = "stale";
+  EXPECT_EQ(ReadPageTemplate(path, &problem), content);
+  EXPECT_EQ(problem, "");
   std::remove(path.c_str());
-  EXPECT_EQ(ReadPageTemplate(path), "");
+  EXPECT_EQ(ReadPageTemplate(path, &problem), "");
+  EXPECT_EQ(problem, "");  // a missing template is an ordinary case, not a problem
+}
+
+TEST(ResultPagesTest, TemplateThatCannotBeUsedReadsAsEmptyWithItsReason) {
+  const std::string big = ::testing::TempDir() + "entry_render_big.htm";
+  {
+    FILE* file = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string chunk(kMaxPageTemplateBytes + 1, 'x');
+    std::fwrite(chunk.data(), 1, chunk.size(), file);
+    std::fclose(file);
+  }
+  const std::pair<std::string, std::string> cases[] = {
+      {::testing::TempDir(), "not a regular file"},  // a folder
+      {"/dev/zero", "not a regular file"},           // endless
+      {big, "file too large"},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string problem;
+    EXPECT_EQ(ReadPageTemplate(path, &problem), "") << path;
+    EXPECT_EQ(problem, path + ": " + reason);
+  }
+  std::remove(big.c_str());
 }
 
 }  // namespace

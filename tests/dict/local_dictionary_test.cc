@@ -1,6 +1,7 @@
 #include "dict/local_dictionary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/dict/lxd_fixture.h"
 
@@ -114,6 +115,28 @@ TEST(LocalDictionaryTest, MissingFileLeavesAnEmptyDictionary) {
   EXPECT_FALSE(dictionary.LookupExact(kDictEnglish, u"apple", &definition));
   EXPECT_FALSE(dictionary.BuildSuggestions(kDictEnglish, u"apple", &words));
   EXPECT_EQ(words, std::vector<std::u16string>{u"kept"});
+}
+
+TEST(LocalDictionaryTest, OpenSaysWhyThereIsNoDictionary) {
+  TempDir dir;
+  const std::string good = WriteFixture(dir, {{"apple", "fruit"}}, {});
+  WriteFileBytes(dir.File("junk.lxd"), "not a dictionary");
+  const std::string fifo = dir.File("pipe.lxd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, DictOpenError> cases[] = {
+      {good, DictOpenError::kNone},
+      {dir.File("absent.lxd"), DictOpenError::kMissing},
+      {dir.File("absent/lxdict.lxd"), DictOpenError::kMissing},
+      {dir.File(""), DictOpenError::kNotRegular},  // the folder
+      {fifo, DictOpenError::kNotRegular},          // refused without waiting for a writer
+      {"/dev/zero", DictOpenError::kNotRegular},
+      {dir.File("junk.lxd"), DictOpenError::kNotDictionary},
+  };
+  for (const auto& [path, error] : cases) {
+    LocalDictionary dictionary;
+    EXPECT_EQ(dictionary.Open(path), error) << path;
+  }
+  EXPECT_STREQ(DictOpenErrorText(DictOpenError::kNotDictionary), "not a dictionary file (no index found)");
 }
 
 TEST(LocalDictionaryTest, OpensAFileWhoseNameDiffersInCase) {

@@ -1,6 +1,7 @@
 #include "dict/lookup_history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -292,6 +293,16 @@ TEST(LookupHistoryTest, SaveLeavesOutRecordsThatCannotBeReadBackWhole) {
   LookupHistory reloaded;
   ASSERT_EQ(reloaded.Load(path), HistoryLoadOutcome::kComplete);
   EXPECT_EQ(reloaded.records(), (Records{longest_word, longest_page, {u"a", u"kept"}}));
+}
+
+TEST(LookupHistoryTest, HistoryThatIsNoRegularFileReadsAsMissingWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // opening it blocking would wait for a writer forever
+  for (const std::string& path : {fifo, dir.File(""), std::string("/dev/zero")}) {
+    LookupHistory history;
+    EXPECT_EQ(history.Load(path), HistoryLoadOutcome::kNoFile) << path;
+  }
 }
 
 TEST(LookupHistoryTest, MissingFileGivesAnEmptyHistoryThatSaveCreates) {

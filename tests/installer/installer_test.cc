@@ -130,6 +130,21 @@ TEST(UnpackerTest, SecondRunWithoutArchiveChangesNothing) {
   EXPECT_FALSE(fs::exists(folder.path() / "LXDict.zip"));
 }
 
+TEST(UnpackerTest, DamagedArchiveLeavesAnEarlierDictionaryAndNoOtherFile) {
+  TempFolder folder;
+  const fs::path unpacker = PlaceUnpacker(folder.path());
+  WriteFile(folder.path() / "LXDict.zip", Gzip("dictionary"));
+  RunUnpacker(unpacker);
+  const std::string truncated = Gzip(Pattern(100000)).substr(0, 1000);
+  WriteFile(folder.path() / "LXDict.zip", truncated);
+  RunUnpacker(unpacker);
+  EXPECT_EQ(ReadFile(folder.path() / "LXDict.lxd"), "dictionary");
+  EXPECT_EQ(ReadFile(folder.path() / "LXDict.zip"), truncated);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, 3u);  // the unpacker, the archive and the dictionary
+}
+
 TEST(UnpackerTest, WorksInAFolderLongerThanTheHandsetPathLimit) {
   TempFolder folder;
   const fs::path deep = folder.path() / std::string(120, 'a') / std::string(120, 'b') / std::string(120, 'c');

@@ -2,8 +2,12 @@
 // row, the page modes, the counters it keeps and the lookup history across a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +165,27 @@ TEST_F(DictViewTest, StartsOnTheStartPageWithTheNetworkStillStarting) {
   ui::PostMessage(app_->main_window().m_hWnd, WM_NET_STATE, 1);
   driver_.PumpUntilIdle();
   EXPECT_EQ(view.status_text(), u"");
+}
+
+// Damaged files in the program folder must not stop the start: the start page name is read within
+// its field even without a terminator, and a template that is a folder is taken as missing. The
+// temporary file of a save cut short by a kill is cleared away.
+TEST_F(DictViewTest, StartsDespiteAnUnterminatedStartPageNameAndAFolderAsTemplate) {
+  const std::string leftover = folder_.path() + "stat.tmp.999999999.0";  // above any process id
+  std::ofstream(leftover) << "half a record";
+  AppConfig config;
+  std::fill(std::begin(config.portalPage), std::end(config.portalPage), u'p');
+  ASSERT_TRUE(WriteAppConfig(config));
+  fs::remove(folder_.path() + "template.htm");
+  fs::create_directory(folder_.path() + "template.htm");
+  std::ostringstream messages;
+  std::streambuf* const saved = std::cerr.rdbuf(messages.rdbuf());
+  cDictCdView& view = Start();
+  std::cerr.rdbuf(saved);
+  EXPECT_EQ(view.page_host(cDictCdView::kStartPage).browser().address(), std::string(32, 'p'));
+  EXPECT_EQ(SharedResultPages().page_template, "");
+  EXPECT_NE(messages.str().find("template.htm: not a regular file"), std::string::npos) << messages.str();
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 TEST_F(DictViewTest, TypingListsTheMatchingWordsWithTheirGlossesOrShowsTheNotFoundPage) {

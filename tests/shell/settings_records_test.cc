@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -85,6 +86,17 @@ TEST_F(SettingsRecordsTest, ShortConfigFileLeavesTheRestAtDefaults) {
   EXPECT_EQ(std::u16string(config.portalVersion), u"7");
   EXPECT_EQ(std::u16string(config.portalPage), u"index.htm");
   EXPECT_EQ(config.versionMajor, 1);
+}
+
+TEST_F(SettingsRecordsTest, RecordFilesThatAreNotFilesReadAsMissing) {
+  ASSERT_EQ(::mkdir(PathOf("config").c_str(), 0755), 0);
+  ASSERT_EQ(::mkfifo(PathOf("wbconf").c_str(), 0600), 0);  // reading must not wait for a writer
+  AppConfig config;
+  EXPECT_FALSE(ReadAppConfig(&config));
+  EXPECT_EQ(std::u16string(config.portalPage), u"index.htm");
+  WordbookPrefs prefs;
+  EXPECT_FALSE(ReadWordbookPrefs(&prefs));
+  EXPECT_EQ(prefs.sortNewestFirst, 1);
 }
 
 TEST_F(SettingsRecordsTest, UnsetMonthAndDayAreReplacedByTheStartupDate) {

@@ -44,7 +44,9 @@ printf "apple\n['æpl]\nn. 苹果\nn. 苹果树\n\n书\n[shū]\nbook\nletter\n" 
 check "lookup reports each missing word" 1 $? "not found: zzz" "$work/err"
 grep -qF "not found: 3d" "$work/err" || { echo "FAIL 3d not reported"; failures=$((failures + 1)); }
 "$bin/glossa-cli" lookup --dict "$work/none.lxd" apple >"$work/out" 2>"$work/err"
-check "lookup without a dictionary" 2 $? "cannot open dictionary" "$work/err"
+check "lookup without a dictionary" 2 $? "cannot open dictionary $work/none.lxd: no such file" "$work/err"
+"$bin/glossa-cli" lookup --dict "$work" apple >"$work/out" 2>"$work/err"
+check "lookup with a folder as dictionary" 2 $? "cannot open dictionary $work: not a regular file"
 printf 'not a dictionary' > "$work/junk.lxd"
 "$bin/glossa-cli" suggest --dict "$work/junk.lxd" a >"$work/out" 2>"$work/err"
 check "suggest on a file that is not a dictionary" 2 $? "not a dictionary file" "$work/err"
@@ -68,6 +70,13 @@ printf '<b>$PHRASE</b><ul>$BASIC_TRANS</ul>' > "$work/t.htm"
 "$bin/glossa-cli" render --dict "$work/d.lxd" --template "$work/t.htm" 书 >"$work/out" 2>"$work/err"
 check "render with a given template links the words of a Chinese entry" 0 $? \
   '<b>书</b><ul><li><a href = "app:link:book">book</a></li><li><a href = "app:link:letter">letter</a></li>' "$work/out"
+"$bin/glossa-cli" render --dict "$work/d.lxd" --template "$work/none.htm" book >"$work/untemplated" 2>"$work/err"
+check "render with a missing template" 0 $?
+for bad in "$work" /dev/zero; do
+  timeout 10 "$bin/glossa-cli" render --dict "$work/d.lxd" --template "$bad" book >"$work/out" 2>"$work/err"
+  check "render with template $bad renders without one" 0 $? "$bad: not a regular file" "$work/err"
+  cmp -s "$work/out" "$work/untemplated" || { echo "FAIL render with template $bad differs"; failures=$((failures + 1)); }
+done
 "$bin/glossa-cli" render --dict "$work/d.lxd" zzz >"$work/out" 2>"$work/err"
 check "render of a missing word" 1 $? "not found: zzz" "$work/err"
 "$bin/glossa-cli" render --dict "$work/none.lxd" apple >"$work/out" 2>"$work/err"

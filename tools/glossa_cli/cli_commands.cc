@@ -3,6 +3,7 @@
 
 #include "dict/entry_render.h"
 #include "dict/local_dictionary.h"
+#include "dict/lxd_format.h"
 #include "dict/result_pages.h"
 #include "dict/suggestion_rows.h"
 #include "platform/text.h"
@@ -11,25 +12,23 @@ namespace glossa::cli {
 namespace {
 
 bool OpenDictionary(const std::string& path, LocalDictionary* dictionary, std::ostream& err) {
-  dictionary->Open(path);
-  if (!dictionary->is_open()) {
-    err << "glossa-cli: cannot open dictionary " << path << "\n";
-    return false;
+  const DictOpenError error = dictionary->Open(path);
+  if (error == DictOpenError::kNone) return true;
+  if (error == DictOpenError::kNotDictionary) {
+    err << "glossa-cli: " << path << " is " << DictOpenErrorText(error) << "\n";
+  } else {
+    err << "glossa-cli: cannot open dictionary " << path << ": " << DictOpenErrorText(error) << "\n";
   }
-  if (dictionary->top_index(kDictEnglish).empty() && dictionary->top_index(kDictChinese).empty()) {
-    err << "glossa-cli: " << path << " is not a dictionary file (no index found)\n";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 void PrintLines(const std::string& definition, std::ostream& out) {
   size_t start = 0;
   for (;;) {
-    const size_t sep = definition.find("\\n", start);
+    const size_t sep = definition.find(lxd::kLineSeparator, start);
     out << definition.substr(start, sep == std::string::npos ? sep : sep - start) << "\n";
     if (sep == std::string::npos) break;
-    start = sep + 2;
+    start = sep + lxd::kLineSeparator.size();
   }
 }
 
@@ -87,7 +86,9 @@ int Render(const std::string& dict_path, const std::string& template_path, const
   }
   ConvertLineBreaks(&definition);
   ResultPages pages;
-  pages.page_template = ReadPageTemplate(template_path);
+  std::string problem;
+  pages.page_template = ReadPageTemplate(template_path, &problem);
+  if (!problem.empty()) err << "glossa-cli: " << problem << "; rendering without a template\n";
   RenderLocalPage(&pages, definition, headword);
   std::u16string page = Utf8ToUtf16(pages.page);
   SubstitutePhoneticImages(&page);

@@ -23,8 +23,9 @@ int Lookup(const std::string& dict_path, const std::vector<std::string>& words, 
 int Suggest(const std::string& dict_path, const std::string& text, std::ostream& out, std::ostream& err);
 
 // Prints, as UTF-8, the page the dictionary view would show for `word`: its entry rendered into the
-// template read from `template_path` (a missing template renders as empty), with the phonetic images
-// in place. Returns kExitOk, kExitNotFound ("not found: WORD" on `err`) or kExitNoDictionary.
+// template read from `template_path` (a missing template renders as empty; so does one that cannot
+// be used, such as a folder or a device, after a line on `err` saying why), with the phonetic
+// images in place. Returns kExitOk, kExitNotFound ("not found: WORD" on `err`) or kExitNoDictionary.
 int Render(const std::string& dict_path, const std::string& template_path, const std::string& word, std::ostream& out,
            std::ostream& err);
 
