@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/source_dictionary.h"
+#include "tools/lxd_build/sources/builders/source_dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "tools/lxd_build/sources/cedict_reader.h"
-#include "tools/lxd_build/sources/cedict_usage.h"
-#include "tools/lxd_build/sources/chinese_builder.h"
-#include "tools/lxd_build/sources/chinese_word_counts.h"
-#include "tools/lxd_build/sources/cmudict_reader.h"
-#include "tools/lxd_build/sources/definition_cutter.h"
-#include "tools/lxd_build/sources/english_builder.h"
-#include "tools/lxd_build/sources/frequency_list.h"
-#include "tools/lxd_build/sources/gloss_cleaner.h"
-#include "tools/lxd_build/sources/inflection.h"
-#include "tools/lxd_build/sources/phonetic_encoder.h"
-#include "tools/lxd_build/sources/pinyin.h"
-#include "tools/lxd_build/sources/spelling_variants.h"
-#include "tools/lxd_build/sources/wordnet_reader.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
+#include "tools/lxd_build/sources/analysis/cedict_usage.h"
+#include "tools/lxd_build/sources/builders/chinese_builder.h"
+#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
+#include "tools/lxd_build/sources/readers/cmudict_reader.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
+#include "tools/lxd_build/sources/builders/english_builder.h"
+#include "tools/lxd_build/sources/readers/frequency_list.h"
+#include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
+#include "tools/lxd_build/sources/analysis/inflection.h"
+#include "tools/lxd_build/sources/format/phonetic_encoder.h"
+#include "tools/lxd_build/sources/format/pinyin.h"
+#include "tools/lxd_build/sources/analysis/spelling_variants.h"
+#include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 namespace glossa::lxd_build {
 namespace {

@@ -1,8 +1,9 @@
-#include "tools/lxd_build/sources/frequency_list.h"
+#include "tools/lxd_build/sources/readers/frequency_list.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "tools/lxd_build/sources/readers/source_file.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -18,8 +19,7 @@ bool ParseFrequencyList(std::string_view text, std::vector<WordCount>* out, std:
     if (!item.is_object()) continue;
     const auto word = item.find("word");
     const auto count = item.find("count");
-    if (word == item.end() || count == item.end() || !word->is_string() ||
-        !count->is_number_integer()) {
+    if (word == item.end() || count == item.end() || !word->is_string() || !count->is_number_integer()) {
       continue;
     }
     std::string w = std::string(Trim(word->get<std::string>()));
@@ -27,8 +27,7 @@ bool ParseFrequencyList(std::string_view text, std::vector<WordCount>* out, std:
     if (w.empty() || c < 0) continue;
     out->push_back({std::move(w), c});
   }
-  std::stable_sort(out->begin(), out->end(),
-                   [](const WordCount& a, const WordCount& b) { return a.count > b.count; });
+  std::stable_sort(out->begin(), out->end(), [](const WordCount& a, const WordCount& b) { return a.count > b.count; });
   if (out->empty()) {
     *error = "no {\"word\", \"count\"} entry";
     return false;
@@ -38,10 +37,7 @@ bool ParseFrequencyList(std::string_view text, std::vector<WordCount>* out, std:
 
 bool ReadFrequencyFile(const std::string& path, std::vector<WordCount>* out, std::string* error) {
   std::string text;
-  if (!ReadWholeFile(path, &text)) {
-    *error = "cannot read word frequency file " + path;
-    return false;
-  }
+  if (!ReadSourceFile(path, "word frequency file", &text, error)) return false;
   std::string why;
   if (!ParseFrequencyList(text, out, &why)) {
     *error = "word frequency file " + path + ": " + why;

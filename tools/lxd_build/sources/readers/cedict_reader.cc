@@ -1,7 +1,8 @@
-#include "tools/lxd_build/sources/cedict_reader.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
 
 #include <nlohmann/json.hpp>
 
+#include "tools/lxd_build/sources/readers/source_file.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -9,9 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-bool NonEmptyString(const json& value) {
-  return value.is_string() && !value.get_ref<const std::string&>().empty();
-}
+bool NonEmptyString(const json& value) { return value.is_string() && !value.get_ref<const std::string&>().empty(); }
 
 // Records may hold neither tabs nor newlines, and a backslash would read as a line break.
 std::string Sanitized(const std::string& text) {
@@ -47,12 +46,10 @@ bool ParseCedict(std::string_view text, std::vector<CedictEntry>* entries, std::
 
   // Classifier ids index this table of [traditional, simplified, pinyin].
   std::vector<std::string> classifier_table;
-  if (const auto lookup = root.find("classifierLookup");
-      lookup != root.end() && lookup->is_array()) {
+  if (const auto lookup = root.find("classifierLookup"); lookup != root.end() && lookup->is_array()) {
     for (const json& row : *lookup) {
-      classifier_table.push_back(row.is_array() && row.size() >= 2 && NonEmptyString(row[1])
-                                     ? row[1].get<std::string>()
-                                     : std::string());
+      classifier_table.push_back(row.is_array() && row.size() >= 2 && NonEmptyString(row[1]) ? row[1].get<std::string>()
+                                                                                             : std::string());
     }
   }
 
@@ -94,13 +91,9 @@ bool ParseCedict(std::string_view text, std::vector<CedictEntry>* entries, std::
   return true;
 }
 
-bool ReadCedictFile(const std::string& path, std::vector<CedictEntry>* entries,
-                    std::string* error) {
+bool ReadCedictFile(const std::string& path, std::vector<CedictEntry>* entries, std::string* error) {
   std::string text;
-  if (!ReadWholeFile(path, &text)) {
-    *error = "cannot read CC-CEDICT file " + path;
-    return false;
-  }
+  if (!ReadSourceFile(path, "CC-CEDICT file", &text, error)) return false;
   std::string why;
   if (!ParseCedict(text, entries, &why)) {
     *error = "CC-CEDICT file " + path + ": " + why;

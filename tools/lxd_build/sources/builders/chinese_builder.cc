@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/chinese_builder.h"
+#include "tools/lxd_build/sources/builders/chinese_builder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "platform/text.h"
-#include "tools/lxd_build/sources/definition_cutter.h"
-#include "tools/lxd_build/sources/gloss_cleaner.h"
-#include "tools/lxd_build/sources/pinyin.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
+#include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
+#include "tools/lxd_build/sources/format/pinyin.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/phonetic_encoder.h"
+#include "tools/lxd_build/sources/format/phonetic_encoder.h"
 
 #include <string_view>
 #include <vector>

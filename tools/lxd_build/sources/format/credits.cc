@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/credits.h"
+#include "tools/lxd_build/sources/format/credits.h"
 
 namespace glossa::lxd_build {
 

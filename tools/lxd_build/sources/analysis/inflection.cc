@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/inflection.h"
+#include "tools/lxd_build/sources/analysis/inflection.h"
 
 #include <algorithm>
 

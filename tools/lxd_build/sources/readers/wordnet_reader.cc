@@ -1,24 +1,33 @@
-#include "tools/lxd_build/sources/wordnet_reader.h"
+#include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 #include <algorithm>
 #include <charconv>
 
+#include "tools/lxd_build/sources/readers/source_file.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
 namespace {
 
-constexpr std::string_view kDataFileNames[kPosCount] = {"data.noun", "data.verb", "data.adj",
-                                                        "data.adv"};
+constexpr std::string_view kDataFileNames[kPosCount] = {"data.noun", "data.verb", "data.adj", "data.adv"};
 
 bool PosFromLetter(char letter, WordNetPos* pos) {
   switch (letter) {
-    case 'n': *pos = kNoun; return true;
-    case 'v': *pos = kVerb; return true;
+    case 'n':
+      *pos = kNoun;
+      return true;
+    case 'v':
+      *pos = kVerb;
+      return true;
     case 'a':
-    case 's': *pos = kAdjective; return true;
-    case 'r': *pos = kAdverb; return true;
-    default: return false;
+    case 's':
+      *pos = kAdjective;
+      return true;
+    case 'r':
+      *pos = kAdverb;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -74,17 +83,11 @@ void WordNet::Load(std::string_view index_sense, std::vector<std::string> data) 
 bool WordNet::LoadDirectory(const std::string& dir, std::string* error) {
   std::string index;
   const std::string index_path = dir + "/index.sense";
-  if (!ReadWholeFile(index_path, &index)) {
-    *error = "cannot read WordNet file " + index_path;
-    return false;
-  }
+  if (!ReadSourceFile(index_path, "WordNet file", &index, error)) return false;
   std::vector<std::string> data(kPosCount);
   for (int pos = 0; pos < kPosCount; ++pos) {
     const std::string path = dir + "/" + std::string(kDataFileNames[pos]);
-    if (!ReadWholeFile(path, &data[pos])) {
-      *error = "cannot read WordNet file " + path;
-      return false;
-    }
+    if (!ReadSourceFile(path, "WordNet file", &data[pos], error)) return false;
   }
   Load(index, std::move(data));
   if (senses_.empty()) {
@@ -107,8 +110,8 @@ bool WordNet::GetSynset(WordNetPos pos, uint32_t offset, WordNetSynset* out) con
   const std::string& text = data_[pos];
   if (offset >= text.size() || (offset > 0 && text[offset - 1] != '\n')) return false;
   const size_t end = text.find('\n', offset);
-  const std::string_view line = std::string_view(text).substr(
-      offset, (end == std::string::npos ? text.size() : end) - offset);
+  const std::string_view line =
+      std::string_view(text).substr(offset, (end == std::string::npos ? text.size() : end) - offset);
   const std::vector<std::string_view> f = Fields(line.substr(0, line.find(" | ")));
   // offset lex_filenum ss_type w_cnt (word lex_id)* p_cnt (symbol offset pos src/tgt)*
   uint32_t own_offset = 0;
@@ -133,8 +136,8 @@ bool WordNet::GetSynset(WordNetPos pos, uint32_t offset, WordNetSynset* out) con
     WordNetPointer pointer;
     pointer.symbol = std::string(f[i]);
     int source_target = 0;
-    if (!ParseNumber(f[i + 1], &pointer.offset) || f[i + 2].size() != 1 ||
-        !PosFromLetter(f[i + 2][0], &pointer.pos) || !ParseNumber(f[i + 3], &source_target, 16)) {
+    if (!ParseNumber(f[i + 1], &pointer.offset) || f[i + 2].size() != 1 || !PosFromLetter(f[i + 2][0], &pointer.pos) ||
+        !ParseNumber(f[i + 3], &source_target, 16)) {
       return false;
     }
     pointer.source = source_target >> 8;

@@ -1,9 +1,9 @@
-#include "tools/lxd_build/sources/gloss_cleaner.h"
+#include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "tools/lxd_build/sources/pinyin.h"
+#include "tools/lxd_build/sources/format/pinyin.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "dict/lxd_writer.h"
-#include "tools/lxd_build/sources/cedict_reader.h"
-#include "tools/lxd_build/sources/cedict_usage.h"
-#include "tools/lxd_build/sources/chinese_word_counts.h"
-#include "tools/lxd_build/sources/cmudict_reader.h"
-#include "tools/lxd_build/sources/frequency_list.h"
-#include "tools/lxd_build/sources/wordnet_reader.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
+#include "tools/lxd_build/sources/analysis/cedict_usage.h"
+#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
+#include "tools/lxd_build/sources/readers/cmudict_reader.h"
+#include "tools/lxd_build/sources/readers/frequency_list.h"
+#include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 namespace glossa::lxd_build {
 

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/pinyin.h"
+#include "tools/lxd_build/sources/format/pinyin.h"
 
 #include <string_view>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/gloss_word_index.h"
+#include "tools/lxd_build/sources/analysis/gloss_word_index.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -20,7 +20,6 @@ struct CedictEntry {
 // non-empty strings are skipped. False when the text holds no readable entry list.
 bool ParseCedict(std::string_view text, std::vector<CedictEntry>* entries, std::string* error);
 
-bool ReadCedictFile(const std::string& path, std::vector<CedictEntry>* entries,
-                    std::string* error);
+bool ReadCedictFile(const std::string& path, std::vector<CedictEntry>* entries, std::string* error);
 
 }  // namespace glossa::lxd_build

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/cedict_usage.h"
+#include "tools/lxd_build/sources/analysis/cedict_usage.h"
 
 #include <unordered_set>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/lxd_build/sources/cedict_reader.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
 
 namespace glossa::lxd_build {
 

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/preferred_translations.h"
+#include "tools/lxd_build/sources/rules/preferred_translations.h"
 
 #include "tools/lxd_build/sources/text_utils.h"
 

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/wordnet_words.h"
+#include "tools/lxd_build/sources/analysis/wordnet_words.h"
 
 #include <algorithm>
 

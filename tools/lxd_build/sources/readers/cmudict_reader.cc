@@ -1,5 +1,6 @@
-#include "tools/lxd_build/sources/cmudict_reader.h"
+#include "tools/lxd_build/sources/readers/cmudict_reader.h"
 
+#include "tools/lxd_build/sources/readers/source_file.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -25,10 +26,14 @@ bool ReadQuoted(std::string_view line, size_t* pos, std::string* out) {
         for (int k = 1; k <= 4; ++k) {
           const char h = line[i + k];
           cp <<= 4;
-          if (h >= '0' && h <= '9') cp |= h - '0';
-          else if (h >= 'a' && h <= 'f') cp |= h - 'a' + 10;
-          else if (h >= 'A' && h <= 'F') cp |= h - 'A' + 10;
-          else return false;
+          if (h >= '0' && h <= '9')
+            cp |= h - '0';
+          else if (h >= 'a' && h <= 'f')
+            cp |= h - 'a' + 10;
+          else if (h >= 'A' && h <= 'F')
+            cp |= h - 'A' + 10;
+          else
+            return false;
         }
         AppendUtf8(cp, out);
         i += 4;
@@ -83,10 +88,7 @@ bool ParseCmudict(std::string_view text, Pronunciations* out, std::string* error
 
 bool ReadCmudictFile(const std::string& path, Pronunciations* out, std::string* error) {
   std::string text;
-  if (!ReadWholeFile(path, &text)) {
-    *error = "cannot read CMUdict file " + path;
-    return false;
-  }
+  if (!ReadSourceFile(path, "CMUdict file", &text, error)) return false;
   std::string why;
   if (!ParseCmudict(text, out, &why)) {
     *error = "CMUdict file " + path + ": " + why;

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/function_words.h"
+#include "tools/lxd_build/sources/rules/function_words.h"
 
 namespace glossa::lxd_build {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/lxd_build/sources/wordnet_reader.h"
+#include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 namespace glossa::lxd_build {
 

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/definition_cutter.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
 
 namespace glossa::lxd_build {
 

@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/spelling_variants.h"
+#include "tools/lxd_build/sources/analysis/spelling_variants.h"
 
 #include <algorithm>
 

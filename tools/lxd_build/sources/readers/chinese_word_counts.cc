@@ -1,8 +1,9 @@
-#include "tools/lxd_build/sources/chinese_word_counts.h"
+#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "tools/lxd_build/sources/readers/source_file.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -61,10 +62,7 @@ bool ParseChineseWordCounts(std::string_view text, ChineseWordCounts* out, std::
 
 bool ReadChineseWordCountsFile(const std::string& path, ChineseWordCounts* out, std::string* error) {
   std::string text;
-  if (!ReadWholeFile(path, &text)) {
-    *error = "cannot read Chinese word frequency file " + path;
-    return false;
-  }
+  if (!ReadSourceFile(path, "Chinese word frequency file", &text, error)) return false;
   std::string why;
   if (!ParseChineseWordCounts(text, out, &why)) {
     *error = "Chinese word frequency file " + path + ": " + why;

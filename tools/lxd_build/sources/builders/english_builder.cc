@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/english_builder.h"
+#include "tools/lxd_build/sources/builders/english_builder.h"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +9,16 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/lxd_build/sources/definition_cutter.h"
-#include "tools/lxd_build/sources/function_words.h"
-#include "tools/lxd_build/sources/gloss_cleaner.h"
-#include "tools/lxd_build/sources/gloss_word_index.h"
-#include "tools/lxd_build/sources/inflection.h"
-#include "tools/lxd_build/sources/phonetic_encoder.h"
-#include "tools/lxd_build/sources/preferred_translations.h"
-#include "tools/lxd_build/sources/spelling_variants.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
+#include "tools/lxd_build/sources/rules/function_words.h"
+#include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
+#include "tools/lxd_build/sources/analysis/gloss_word_index.h"
+#include "tools/lxd_build/sources/analysis/inflection.h"
+#include "tools/lxd_build/sources/format/phonetic_encoder.h"
+#include "tools/lxd_build/sources/rules/preferred_translations.h"
+#include "tools/lxd_build/sources/analysis/spelling_variants.h"
 #include "tools/lxd_build/sources/text_utils.h"
-#include "tools/lxd_build/sources/wordnet_words.h"
+#include "tools/lxd_build/sources/analysis/wordnet_words.h"
 
 namespace glossa::lxd_build {
 namespace {
