@@ -42,6 +42,13 @@ TEST(PhoneticEncoderTest, CodesArpabetWithStressBeforeTheOnset) {
       {"TH IH1 NG K", "ZiNk"},
       {"JH AH1 JH", "dGRdG"},
       {"IH0 K S T R IY1 M", "ik`stri:m"},  // "k s t r": the onset is "s t r"
+      // An r-coloured vowel before a vowel: the r is said and begins the next syllable.
+      {"S ER0 EH1 N D ER0", "sE`rendE"},
+      {"HH ER1 IY0", "`hRri"},
+      {"M EH1 M ER0 IY0", "`memEri"},
+      // Compounds: the secondary mark at the seam, not before the longest onset.
+      {"S P EY1 S K R AE2 F T", "`speis.krAft"},
+      {"HH EH1 D EY2 K", "`hed.eik"},
       {"AE1 P AH0 L Q", ""},               // not ARPAbet
       {"", ""},
   };
@@ -68,6 +75,11 @@ TEST(PinyinTest, MarksTheToneOnTheRightVowel) {
       {"An1 hui1", "Ān huī"},  // capitals keep their case
       {"san1 D", "sān D"},
       {"r5", "r"},
+      {"na4 r5", "nàr"},           // erhua joins the syllable before it
+      {"yi1 dian3 r5", "yī diǎnr"},
+      {"zhi1dao5", "zhīdao"},      // run together, as inside glosses
+      {"m2", "m\u0301"},          // syllabic m and n carry the mark
+      {"n4", "n\u0300"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MarkPinyin(c.numbered), c.marked) << c.numbered;

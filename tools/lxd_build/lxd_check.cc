@@ -114,8 +114,8 @@ double ScoreList(glossa::LocalDictionary* dict, const std::vector<ListEntry>& li
     }
   }
   const double percent = list.empty() ? 100 : 100.0 * static_cast<double>(good) / static_cast<double>(list.size());
-  std::printf("%s: %zu of %zu first meanings accepted (%.1f %%)\n", english ? "English" : "Chinese", good,
-              list.size(), percent);
+  std::printf("%s: %zu of %zu first meanings accepted (%.1f %%)\n", english ? "English" : "Chinese", good, list.size(),
+              percent);
   return percent;
 }
 

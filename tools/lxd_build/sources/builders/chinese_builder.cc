@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "platform/text.h"
-#include "tools/lxd_build/sources/format/definition_cutter.h"
 #include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
 #include "tools/lxd_build/sources/format/pinyin.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
@@ -15,18 +15,41 @@ namespace glossa::lxd_build {
 namespace {
 
 bool IsAcceptableHeadword(std::string_view simplified) {
-  return StartsWithCjkIdeograph(simplified) &&
-         simplified.find_first_of(",;\\\t\n\r") == std::string_view::npos;
+  return StartsWithCjkIdeograph(simplified) && simplified.find_first_of(",;\\\t\n\r") == std::string_view::npos;
 }
 
 // Orders the readings of one written form: everyday readings before names (capitalised pinyin)
 // and before readings that only point at other words; then by how much the reading says and
 // how many compounds use it.
+// Glosses of a sense no longer in everyday use: 大夫 dà fū "senior official (in imperial China)".
+bool IsDatedGloss(std::string_view gloss) {
+  constexpr std::string_view kDatedMarks[] = {"imperial",        "(old)",      "(literary)",     "(archaic)",
+                                              "ancient",         "(classical", "(dated)",        "feudal",
+                                              "in former times", "dynasty",    "(old-fashioned)"};
+  const std::string lower = AsciiLower(gloss);
+  for (std::string_view mark : kDatedMarks) {
+    if (lower.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
 double ReadingImportance(const CedictEntry& entry, const CedictUsage& usage) {
-  double translations = 0;
-  for (const std::string& g : entry.glosses) translations += IsNonTranslationGloss(g) ? 0 : 1;
-  double importance = 10 * translations +
-                      8 * std::log2(1.0 + usage.ReadingCount(entry.simplified, entry.pinyin));
+  constexpr double kPerTranslation = 10;
+  constexpr double kPerDoubledCompoundUse = 8;
+  // The spoken everyday reading of a two-reading form often has a neutral tone (大夫 dài fu,
+  // 东西 dōng xi); the other is a literary compound.
+  constexpr double kNeutralToneBonus = 12;
+  constexpr double kDatedReadingCost = 40;
+  double translations = 0, dated = 0;
+  for (const std::string& g : entry.glosses) {
+    if (IsNonTranslationGloss(g)) continue;
+    translations += 1;
+    dated += IsDatedGloss(g) ? 1 : 0;
+  }
+  double importance = kPerTranslation * translations +
+                      kPerDoubledCompoundUse * std::log2(1.0 + usage.ReadingCount(entry.simplified, entry.pinyin));
+  if (entry.pinyin.find('5') != std::string::npos) importance += kNeutralToneBonus;
+  if (translations > 0 && dated * 2 >= translations) importance -= kDatedReadingCost;
   if (translations == 0) importance -= 500;
   if (!entry.pinyin.empty() && IsAsciiUpper(entry.pinyin[0])) importance -= 1000;
   return importance;
@@ -34,15 +57,13 @@ double ReadingImportance(const CedictEntry& entry, const CedictUsage& usage) {
 
 }  // namespace
 
-std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
-                                         const CedictUsage& usage) {
+std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict, const CedictUsage& usage) {
   std::unordered_map<std::string, size_t> group_of;
   std::vector<std::vector<const CedictEntry*>> groups;
   for (const CedictEntry& entry : cedict) {
     if (!IsAcceptableHeadword(entry.simplified)) continue;
     // Keys compare lower-cased, so "卡拉OK" and "卡拉ok" are one headword.
-    auto [it, inserted] = group_of.emplace(Utf16ToUtf8(ToLowerSimple(Utf8ToUtf16(entry.simplified))),
-                                           groups.size());
+    auto [it, inserted] = group_of.emplace(Utf16ToUtf8(ToLowerSimple(Utf8ToUtf16(entry.simplified))), groups.size());
     if (inserted) groups.emplace_back();
     groups[it->second].push_back(&entry);
   }
@@ -53,8 +74,7 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
   for (const auto& group : groups) {
     ranked.clear();
     for (const CedictEntry* e : group) ranked.emplace_back(ReadingImportance(*e, usage), e);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     std::vector<std::string> readings, readings_lower, glosses;
     for (const auto& [importance, e] : ranked) {

@@ -24,8 +24,7 @@ std::string CutDefinition(std::string_view definition, size_t min_lines, size_t 
     lines_before_cut = lines_seen;
     ++lines_seen;
   }
-  if (best_line_cut != std::string_view::npos && best_line_cut > 0 &&
-      lines_before_cut >= min_lines) {
+  if (best_line_cut != std::string_view::npos && best_line_cut > 0 && lines_before_cut >= min_lines) {
     return std::string(definition.substr(0, best_line_cut));
   }
 

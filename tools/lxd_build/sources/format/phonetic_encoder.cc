@@ -23,10 +23,9 @@ struct VowelRow {
 
 // Unstressed AH and ER are schwa; unstressed IY and UW are the short "happy" and "into" vowels.
 constexpr VowelRow kVowels[] = {
-    {"AA", "B:", "B:"}, {"AE", "A", "A"},   {"AH", "R", "E"},   {"AO", "O:", "O:"},
-    {"AW", "aJ", "aJ"}, {"AY", "ai", "ai"}, {"EH", "e", "e"},   {"ER", "E:", "E"},
-    {"EY", "ei", "ei"}, {"IH", "i", "i"},   {"IY", "i:", "i"},  {"OW", "Eu", "Eu"},
-    {"OY", "Oi", "Oi"}, {"UH", "J", "J"},   {"UW", "u:", "u"},
+    {"AA", "B:", "B:"}, {"AE", "A", "A"},   {"AH", "R", "E"},   {"AO", "O:", "O:"}, {"AW", "aJ", "aJ"},
+    {"AY", "ai", "ai"}, {"EH", "e", "e"},   {"ER", "E:", "E"},  {"EY", "ei", "ei"}, {"IH", "i", "i"},
+    {"IY", "i:", "i"},  {"OW", "Eu", "Eu"}, {"OY", "Oi", "Oi"}, {"UH", "J", "J"},   {"UW", "u:", "u"},
 };
 
 struct ConsonantRow {
@@ -35,19 +34,16 @@ struct ConsonantRow {
 };
 
 constexpr ConsonantRow kConsonants[] = {
-    {"B", "b"},  {"CH", "tF"}, {"D", "d"},  {"DH", "T"}, {"F", "f"},  {"G", "g"},
-    {"HH", "h"}, {"JH", "dG"}, {"K", "k"},  {"L", "l"},  {"M", "m"},  {"N", "n"},
-    {"NG", "N"}, {"P", "p"},   {"R", "r"},  {"S", "s"},  {"SH", "F"}, {"T", "t"},
-    {"TH", "Z"}, {"V", "v"},   {"W", "w"},  {"Y", "j"},  {"Z", "z"},  {"ZH", "G"},
+    {"B", "b"},  {"CH", "tF"}, {"D", "d"},  {"DH", "T"}, {"F", "f"},  {"G", "g"}, {"HH", "h"}, {"JH", "dG"},
+    {"K", "k"},  {"L", "l"},   {"M", "m"},  {"N", "n"},  {"NG", "N"}, {"P", "p"}, {"R", "r"},  {"S", "s"},
+    {"SH", "F"}, {"T", "t"},   {"TH", "Z"}, {"V", "v"},  {"W", "w"},  {"Y", "j"}, {"Z", "z"},  {"ZH", "G"},
 };
 
 // Consonant clusters that may begin an English syllable, besides any single consonant but NG.
 constexpr std::string_view kClusterOnsets[] = {
-    "P R",  "P L",  "B R",  "B L",  "T R",   "D R",   "K R",   "K L",   "G R",  "G L",
-    "F R",  "F L",  "TH R", "SH R", "S P",   "S T",   "S K",   "S M",   "S N",  "S L",
-    "S W",  "T W",  "D W",  "K W",  "G W",   "TH W",  "P Y",   "B Y",   "K Y",  "G Y",
-    "F Y",  "M Y",  "V Y",  "HH Y", "S P R", "S P L", "S T R", "S K R", "S K W", "S P Y",
-    "S K Y", "S K L",
+    "P R", "P L", "B R", "B L", "T R", "D R",  "K R",   "K L",   "G R",   "G L",   "F R",   "F L",   "TH R",  "SH R",
+    "S P", "S T", "S K", "S M", "S N", "S L",  "S W",   "T W",   "D W",   "K W",   "G W",   "TH W",  "P Y",   "B Y",
+    "K Y", "G Y", "F Y", "M Y", "V Y", "HH Y", "S P R", "S P L", "S T R", "S K R", "S K W", "S P Y", "S K Y", "S K L",
 };
 
 bool ParsePhone(std::string_view token, Phone* phone) {
@@ -75,6 +71,11 @@ bool ParsePhone(std::string_view token, Phone* phone) {
   return false;
 }
 
+// Checked vowels: a stressed syllable with one of them does not end in the vowel.
+bool IsShortVowel(const Phone& p) {
+  return p.name == "AE" || p.name == "EH" || p.name == "IH" || p.name == "AH" || p.name == "UH";
+}
+
 bool IsLegalOnset(const std::vector<Phone>& phones, size_t begin, size_t end) {
   if (end - begin == 1) return phones[begin].name != "NG";
   std::string cluster;
@@ -98,6 +99,16 @@ std::string ArpabetToPhoneticCode(std::string_view arpabet) {
     if (!ParsePhone(token, &phone)) return {};
     phones.push_back(phone);
   }
+  // CMUdict writes the r of "surrender", "hurry" and "memory" inside an r-coloured vowel. British
+  // usage drops that r before a consonant and at the end, but says it before a vowel, where it
+  // begins the next syllable; stressed there, the vowel is the short one of "hurry".
+  for (size_t i = 0; i + 1 < phones.size(); ++i) {
+    if (phones[i].name != "ER" || !phones[i + 1].vowel) continue;
+    if (phones[i].stress != 0) phones[i].code = "R";
+    Phone r;
+    ParsePhone("R", &r);
+    phones.insert(phones.begin() + static_cast<std::ptrdiff_t>(i + 1), r);
+  }
   size_t syllables = 0;
   for (const Phone& p : phones) syllables += p.vowel ? 1 : 0;
   if (syllables == 0) return {};
@@ -106,6 +117,7 @@ std::string ArpabetToPhoneticCode(std::string_view arpabet) {
   std::vector<char> mark_before(phones.size() + 1, 0);
   if (syllables > 1) {
     size_t previous_vowel_end = 0;  // index just past the previous vowel
+    bool previous_stressed = false;
     for (size_t i = 0; i < phones.size(); ++i) {
       if (!phones[i].vowel) continue;
       if (phones[i].stress != 0) {
@@ -114,11 +126,19 @@ std::string ArpabetToPhoneticCode(std::string_view arpabet) {
           onset = 0;
         } else {
           while (onset > previous_vowel_end && IsLegalOnset(phones, onset - 1, i)) --onset;
+          // Two stressed syllables in a row are mostly a compound ("spacecraft", "headache",
+          // "bedroom"): the first keeps its closing consonants, so the mark falls at the seam.
+          if (previous_stressed) {
+            const Phone& before = phones[previous_vowel_end - 1];
+            if (onset < i && phones[onset].name == "S" && onset + 1 < i) ++onset;
+            if (onset == previous_vowel_end && onset < i && IsShortVowel(before)) ++onset;
+          }
         }
         if (i == onset && previous_vowel_end == 0) onset = 0;
         mark_before[onset] = phones[i].stress == 1 ? '`' : '.';
       }
       previous_vowel_end = i + 1;
+      previous_stressed = phones[i].stress != 0;
     }
   }
 
