@@ -49,6 +49,9 @@ constexpr std::string_view kRegisterNotes[] = {
     "formal",
 };
 
+constexpr std::string_view kShunnedNotes[] = {"derog.",     "vulgar", "offensive", "derogatory",
+                                              "pejorative", "slur",   "dated",     "obscene"};
+
 constexpr std::string_view kDomainNotes[] = {
     "math.",        "mathematics",
     "chemistry",    "computing",
@@ -104,6 +107,8 @@ uint32_t NotesOfParenthetical(std::string_view inside) {
       notes |= kNoteIdiom;
     } else if (p == "fig." || p == "lit. and fig." || p == "lit.") {
       notes |= kNoteFigurative;
+    } else if (InList(kShunnedNotes, p)) {
+      notes |= kNoteRegister | kNoteShunned;
     } else if (InList(kRegisterNotes, p)) {
       notes |= kNoteRegister;
     } else if (InList(kDomainNotes, p)) {
@@ -111,7 +116,9 @@ uint32_t NotesOfParenthetical(std::string_view inside) {
     } else if (p == "name" || p == "person name" || p == "male name" || p == "female name" || p == "given name" ||
                p == "a personal name" || p == "surname") {
       notes |= kNotePersonName;
-    } else if (p == "loanword" || p == "abbr." || p == "s" || p == "es") {
+    } else if (p == "loanword" || p == "abbr." || p == "s" || p == "es" || StartsWith(p, "usually") ||
+               StartsWith(p, "esp.") || StartsWith(p, "especially") || StartsWith(p, "often") ||
+               StartsWith(p, "typically") || StartsWith(p, "generally") || StartsWith(p, "etc")) {
       // Neutral: says nothing about how usable the translation is.
     } else {
       notes |= kNoteNarrowed;
@@ -139,7 +146,14 @@ std::string StripBrackets(std::string_view text, uint32_t* notes) {
     }
     if (c == ')' && depth > 0) {
       --depth;
-      if (depth == 0) *notes |= NotesOfParenthetical(text.substr(open_at, i - open_at));
+      if (depth == 0) {
+        const std::string_view inside = text.substr(open_at, i - open_at);
+        uint32_t found = NotesOfParenthetical(inside);
+        // "(cooked) rice", "(husked) rice": a modifier before the head noun names the everyday
+        // thing itself, not a narrower sense of the word.
+        if (Trim(out).empty() && found == kNoteNarrowed && Split(inside, ' ').size() == 1) found = 0;
+        *notes |= found;
+      }
       continue;
     }
     if (depth > 0) continue;
@@ -196,6 +210,34 @@ bool IsLowerWord(std::string_view word) {
     if (!(c >= 'a' && c <= 'z') && c != '-') return false;
   }
   return true;
+}
+
+// Words that open an explanation rather than complete the expression: "hair (on the head)",
+// "name (of a person or thing)", "think (about)".
+constexpr std::string_view kExplanationStarts[] = {
+    "of",   "on",   "in",       "at",    "for",  "to",   "with",  "by",      "from",  "as",   "about", "into",
+    "e.g.", "i.e.", "esp.",     "usu.",  "a",    "an",   "the",   "or",      "and",   "also", "used",  "not",
+    "sth",  "sb",   "usually",  "often", "etc",  "one",  "one's", "oneself", "up",    "out",  "off",   "over",
+    "s",    "es",   "loanword", "abbr.", "lit.", "fig.", "old",   "idiom",   "coll.", "onto", "upon",  "under",
+};
+
+// True when the piece ends in a parenthesis that completes the word before it into a longer
+// expression: "prime (time)", "physical (suffering)". Such a gloss translates the expression.
+bool EndsInQualifier(std::string_view part) {
+  part = Trim(part);
+  if (part.empty() || part.back() != ')') return false;
+  const size_t open = part.rfind('(');
+  if (open == std::string_view::npos || open < 2 || part[open - 1] != ' ' || !IsAsciiLetter(part[open - 2])) {
+    return false;
+  }
+  const std::string_view inside = part.substr(open + 1, part.size() - open - 2);
+  const std::vector<std::string_view> words = Split(inside, ' ');
+  if (words.empty() || words.size() > 3) return false;
+  for (std::string_view w : words) {
+    if (!IsLowerWord(w)) return false;
+  }
+  if (InList(kExplanationStarts, words[0])) return false;
+  return NotesOfParenthetical(inside) == kNoteNarrowed;
 }
 
 }  // namespace
@@ -267,6 +309,7 @@ std::vector<GlossPiece> CleanGloss(std::string_view raw) {
     std::string_view part = Trim(parts[index]);
     if (part.empty() || IsReference(part)) continue;
     uint32_t notes = shared_notes;
+    if (EndsInQualifier(part)) notes |= kNoteQualified;
     std::string text = CollapseSpaces(StripBrackets(part, &notes));
     if (StripPrefix(&text, "fig. ")) notes |= kNoteFigurative;
     if (StripPrefix(&text, "lit. ")) continue;

@@ -21,6 +21,8 @@ enum GlossNote : uint32_t {
   kNoteStative = 1 << 6,     // written "to be ...": an adjective in English
   kNoteArticle = 1 << 7,     // written "a ..."/"the ...": a noun in English
   kNotePersonName = 1 << 8,  // "Jack (name)": a transliterated personal name
+  kNoteQualified = 1 << 9,   // "prime (time)": the word is only part of the expression meant
+  kNoteShunned = 1 << 10,    // vulgar, derogatory or offensive: never a first translation
 };
 
 struct GlossPiece {

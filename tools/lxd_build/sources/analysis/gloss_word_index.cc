@@ -33,16 +33,13 @@ GlossWordIndex::GlossWordIndex(const std::vector<CedictEntry>& entries) {
   }
   postings_.reserve(map.size());
   for (auto& [w, list] : map) postings_.emplace_back(w, std::move(list));
-  std::sort(postings_.begin(), postings_.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(postings_.begin(), postings_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 std::vector<uint32_t> GlossWordIndex::EntriesMentioning(std::string_view lower_word) const {
   std::vector<uint32_t> out;
   if (lower_word.empty()) return out;
-  const auto append = [&](const std::vector<uint32_t>& list) {
-    out.insert(out.end(), list.begin(), list.end());
-  };
+  const auto append = [&](const std::vector<uint32_t>& list) { out.insert(out.end(), list.begin(), list.end()); };
   const auto less = [](const auto& posting, std::string_view w) { return posting.first < w; };
   if (lower_word.size() >= kShortestPrefix) {
     for (auto it = std::lower_bound(postings_.begin(), postings_.end(), lower_word, less);

@@ -95,7 +95,18 @@ std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string
     if (!IsCommonSense(sense, best_tag[sense.pos]) || !wordnet.GetSynset(sense.pos, sense.offset, &synset)) continue;
     for (const std::string& w : synset.words) {
       std::string word = AsciiLower(DisplayWord(w));
-      if (word != lemma && std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+      if (word == lemma || std::find(out.begin(), out.end(), word) != out.end()) continue;
+      // The sense must be a common one of the synonym too: "girl" shares a sense with
+      // "daughter", but a gloss "girl" does not mean a daughter.
+      const std::vector<WordNetSense>& theirs = wordnet.Senses(AsciiLower(w));
+      int their_best = 0;
+      for (const WordNetSense& t : theirs) {
+        if (t.pos == sense.pos) their_best = std::max(their_best, t.tag_count);
+      }
+      const bool shared = std::any_of(theirs.begin(), theirs.end(), [&](const WordNetSense& t) {
+        return t.pos == sense.pos && t.offset == sense.offset && IsCommonSense(t, their_best);
+      });
+      if (shared) out.push_back(std::move(word));
     }
   }
   return out;

@@ -19,7 +19,8 @@ std::array<double, kPosCount> PartOfSpeechWeights(const WordNet& wordnet, std::s
 // "china"). 0 when the word has no noun sense.
 double ProperNounShare(const WordNet& wordnet, std::string_view lemma);
 
-// Lower-case words that share one of the word's common senses ("begin" for "start"), spaces
+// Lower-case words that share one of the word's common senses, common for them as well ("begin"
+// for "start", not "girl" for "daughter"), spaces
 // between the words of a compound, any part of speech.
 std::vector<std::string> CommonSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
 

@@ -3,22 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/lxd_build/sources/format/definition_cutter.h"
-#include "tools/lxd_build/sources/rules/function_words.h"
 #include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
 #include "tools/lxd_build/sources/analysis/gloss_word_index.h"
 #include "tools/lxd_build/sources/analysis/inflection.h"
-#include "tools/lxd_build/sources/format/phonetic_encoder.h"
-#include "tools/lxd_build/sources/rules/preferred_translations.h"
 #include "tools/lxd_build/sources/analysis/spelling_variants.h"
-#include "tools/lxd_build/sources/text_utils.h"
 #include "tools/lxd_build/sources/analysis/wordnet_words.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
+#include "tools/lxd_build/sources/format/phonetic_encoder.h"
+#include "tools/lxd_build/sources/rules/function_words.h"
+#include "tools/lxd_build/sources/rules/preferred_translations.h"
+#include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
 namespace {
@@ -28,6 +30,49 @@ enum LinePos { kLineNoun, kLineVerb, kLineAdjective, kLineAdverb, kLineFunction,
 constexpr std::string_view kLineLabels[kLineKinds] = {"n. ", "v. ", "adj. ", "adv. ", "", ""};
 // The WordNet part of speech of each labelled line kind.
 constexpr WordNetPos kWordNetPos[] = {kNoun, kVerb, kAdjective, kAdverb};
+
+// Scoring of one gloss match (ScoreCandidate): a clean first-sense match scores about 110.
+constexpr double kBaseScore = 100;
+constexpr int kManySenses = 6;
+constexpr double kLatePlaceCost = 10;  // per gloss before the matching one
+constexpr double kLatePlaceCostManySenses = 5;
+constexpr int kMaxPlacesCounted = 4;
+constexpr double kLatePieceCost = 4;  // per "; " piece before the matching one
+constexpr int kMaxPiecesCounted = 3;
+constexpr double kWholeGlossBonus = 5;
+constexpr double kOnlySenseBonus = 6;
+constexpr double kRegisterCost = 35;
+constexpr double kIdiomCost = 45;
+constexpr double kFigurativeCost = 30;
+constexpr double kDomainCost = 15;
+constexpr double kNarrowedCost = 6;
+// "prime (time)", "physical (suffering)": the word is only part of a longer expression.
+constexpr double kQualifiedCost = 45;
+// Vulgar, derogatory and offensive senses: kept for a reader who meets them, never first.
+constexpr double kShunnedCost = 80;
+constexpr double kRareEntryCost = 50;
+constexpr double kOvershadowedCost = 30;
+constexpr double kNameForNameBonus = 15;
+constexpr double kCommonWordForNameCost = 10;
+constexpr double kNameForCommonWordCost = 35;
+// Commonness of an entry's form (DescribeEntry).
+constexpr double kMaxCompoundBonus = 8;
+constexpr double kPerDoubledCompound = 2;
+constexpr double kBoundCharacterCost = 30;  // a single character few compounds use
+constexpr int kFewCompounds = 3;
+constexpr double kThreeCharacterCost = 6;
+constexpr double kLongWordCost = 10;
+constexpr double kPerCharacterBeyondFour = 5;
+constexpr double kNeutralToneBonus = 8;
+// Other parts of a candidate's score (ScoreCandidates).
+constexpr double kPreferredBoost = 100;
+constexpr double kPerExtraSense = 6;
+constexpr int kMaxExtraSenses = 2;
+constexpr double kCountedNounBonus = 20;
+constexpr double kCoveredCharacterCost = 20;
+
+// Line rank: best score plus this times the part of speech's share of the word's use.
+constexpr double kPosShareWeight = 40;
 
 // Between translations on one line, as Chinese dictionaries punctuate.
 constexpr std::string_view kTranslationSeparator = "；";
@@ -158,13 +203,13 @@ EntryInfo DescribeEntry(const CedictEntry& entry, const CedictUsage& usage) {
   // says about its use.
   info.length = static_cast<int>(CountCodePoints(entry.simplified));
   const int compounds = usage.WordCount(entry.simplified);
-  double c = std::min(8.0, 2 * std::log2(1.0 + compounds));
-  if (info.length == 1 && compounds < 3) c -= 30;
-  if (info.length == 3) c -= 6;
-  if (info.length >= 4) c -= 10 + 5.0 * (info.length - 4);
+  double c = std::min(kMaxCompoundBonus, kPerDoubledCompound * std::log2(1.0 + compounds));
+  if (info.length == 1 && compounds < kFewCompounds) c -= kBoundCharacterCost;
+  if (info.length == 3) c -= kThreeCharacterCost;
+  if (info.length >= 4) c -= kLongWordCost + kPerCharacterBeyondFour * (info.length - 4);
   // Neutral-tone syllables (朋友 peng2 you5, 孩子 hai2 zi5) belong to the spoken core
   // vocabulary; literary words and set phrases do not have them.
-  if (entry.pinyin.find('5') != std::string::npos) c += 8;
+  if (entry.pinyin.find('5') != std::string::npos) c += kNeutralToneBonus;
   info.commonness = c;
   return info;
 }
@@ -172,27 +217,29 @@ EntryInfo DescribeEntry(const CedictEntry& entry, const CedictUsage& usage) {
 // How well one gloss match makes the Chinese word a translation of the English word. The
 // gloss's place in the entry matters most: CC-CEDICT lists a word's main sense first.
 double ScoreCandidate(const Candidate& c, const EntryInfo& entry, bool headword_is_name) {
-  double s = 100;
+  double s = kBaseScore;
   // Entries of very common characters list many senses, and the one sought is often not the
   // first (给: "to", "for", ..., "to give"), so a late place costs them less.
-  const double place_cost = c.gloss_count > 6 ? 5 : 10;
-  s -= place_cost * std::min<int>(c.gloss_index, 4);
-  s -= 4 * std::min<int>(c.piece_index, 3);
-  if (c.piece_count == 1) s += 5;
-  if (c.gloss_count == 1) s += 6;
-  if (c.notes & kNoteRegister) s -= 35;
-  if (c.notes & kNoteIdiom) s -= 45;
-  if (c.notes & kNoteFigurative) s -= 30;
-  if (c.notes & kNoteDomain) s -= 15;
-  if (c.notes & kNoteNarrowed) s -= 6;
-  if (entry.rare) s -= 50;
-  if (entry.overshadowed) s -= 30;
+  const double place_cost = c.gloss_count > kManySenses ? kLatePlaceCostManySenses : kLatePlaceCost;
+  s -= place_cost * std::min<int>(c.gloss_index, kMaxPlacesCounted);
+  s -= kLatePieceCost * std::min<int>(c.piece_index, kMaxPiecesCounted);
+  if (c.piece_count == 1) s += kWholeGlossBonus;
+  if (c.gloss_count == 1) s += kOnlySenseBonus;
+  if (c.notes & kNoteRegister) s -= kRegisterCost;
+  if (c.notes & kNoteIdiom) s -= kIdiomCost;
+  if (c.notes & kNoteFigurative) s -= kFigurativeCost;
+  if (c.notes & kNoteDomain) s -= kDomainCost;
+  if (c.notes & kNoteNarrowed) s -= kNarrowedCost;
+  if (c.notes & kNoteQualified) s -= kQualifiedCost;
+  if (c.notes & kNoteShunned) s -= kShunnedCost;
+  if (entry.rare) s -= kRareEntryCost;
+  if (entry.overshadowed) s -= kOvershadowedCost;
   s += entry.commonness;
   const bool name = c.capitalised || entry.name;
   if (headword_is_name) {
-    s += name ? 15 : -10;
+    s += name ? kNameForNameBonus : -kCommonWordForNameCost;
   } else if (name) {
-    s -= 35;
+    s -= kNameForCommonWordCost;
   }
   return s;
 }
@@ -507,24 +554,48 @@ class EnglishBuilder {
     return ProperNounShare(src_.wordnet, head.key) >= 0.5;
   }
 
+  // What every step of translating one headword needs to know about it.
+  struct WordContext {
+    std::vector<std::string_view> preferred;  // hand-checked translations, best first
+    std::string_view function_label;          // "prep. " etc. for grammatical words
+    bool function_word = false;
+    bool direct = false;  // some gloss translates the word itself, not only a phrase on it
+    bool skip_person_names = false;
+    std::array<double, kPosCount> weights{};  // WordNet's use of the word per part of speech
+    double total_weight = 0;
+  };
+
+  // Best candidate per Chinese word, per line kind.
+  using ScoredLines = std::array<std::unordered_map<std::string, Translation>, kLineKinds>;
+
   HeadResult Translate(const Head& head) const {
     HeadResult result;
-    const std::vector<std::string_view> preferred = PreferredTranslations(head.key);
-    if (head.candidates.empty() && preferred.empty()) return result;
-    // A word that only phrases translate ("depend", "belong") takes them all as they come.
-    const bool direct = std::any_of(head.candidates.begin(), head.candidates.end(),
-                                    [](const Candidate& c) { return c.phrase == kNotPhrase; });
+    WordContext word;
+    word.preferred = PreferredTranslations(head.key);
+    if (head.candidates.empty() && word.preferred.empty()) return result;
+    word.direct = std::any_of(head.candidates.begin(), head.candidates.end(),
+                              [](const Candidate& c) { return c.phrase == kNotPhrase; });
     result.capitalised = ShowCapitalised(head);
     // "Jack (name)" says nothing about the word "jack", but is all there is to say about "Tom".
-    const bool skip_person_names =
+    word.skip_person_names =
         !result.capitalised && std::any_of(head.candidates.begin(), head.candidates.end(),
                                            [](const Candidate& c) { return !(c.notes & kNotePersonName); });
-    const std::string_view function_label = FunctionWordLabel(head.key);
-    const bool function_word = !function_label.empty();
-    std::array<double, kPosCount> weights{};
-    if (!function_word) weights = PartOfSpeechWeights(src_.wordnet, head.key);
-    const double total_weight = weights[kNoun] + weights[kVerb] + weights[kAdjective] + weights[kAdverb];
+    word.function_label = FunctionWordLabel(head.key);
+    word.function_word = !word.function_label.empty();
+    if (!word.function_word) word.weights = PartOfSpeechWeights(src_.wordnet, head.key);
+    for (int pos = kNoun; pos <= kAdverb; ++pos) word.total_weight += word.weights[pos];
 
+    result.lines = AssembleLines(ScoreCandidates(head, word, result.capitalised), word);
+    ApplyPreferredWords(head, word, &result);
+    for (size_t i = 0; i < result.lines.size(); ++i) {
+      const size_t limit = i == 0 ? kMaxFirstLineTranslations : kMaxOtherLineTranslations;
+      if (result.lines[i].items.size() > limit) result.lines[i].items.resize(limit);
+    }
+    return result;
+  }
+
+  // Scores every gloss match of the word and keeps each Chinese word's best per line kind.
+  ScoredLines ScoreCandidates(const Head& head, const WordContext& word, bool capitalised) const {
     // How many entries that mention the word are built on each candidate.
     std::unordered_map<std::string, double> support;
     for (const Candidate& c : head.candidates) support.emplace(src_.cedict[c.entry].simplified, 0);
@@ -551,41 +622,56 @@ class EnglishBuilder {
       }
     }
 
-    // Best score of each Chinese word in each line.
-    std::array<std::unordered_map<std::string, Translation>, kLineKinds> best;
+    // LXD_BUILD_EXPLAIN=word prints how each of the word's candidates scored, for tuning.
+    const char* explain_word = std::getenv("LXD_BUILD_EXPLAIN");
+    const bool explain = explain_word != nullptr && head.key == explain_word;
+    ScoredLines best;
     std::vector<std::string> synonyms;
-    if (!function_word) synonyms = CommonSenseSynonyms(src_.wordnet, head.key);
+    if (!word.function_word) synonyms = CommonSenseSynonyms(src_.wordnet, head.key);
     for (const Candidate& original : head.candidates) {
-      if (direct && original.phrase == kPhraseFallback) continue;
-      if (skip_person_names && (original.notes & kNotePersonName)) continue;
+      if (word.direct && original.phrase == kPhraseFallback) continue;
+      if (word.skip_person_names && (original.notes & kNotePersonName)) continue;
       Candidate c = original;
       c.gloss_index = SenseIndex(original, synonyms);
       const EntryInfo& info = entries_[c.entry];
-      double score_boost = 0;
-      LinePos pos = PosOfCandidate(c, info, weights);
-      if (function_word) pos = info.counted ? kLineNoun : kLineFunction;
-      // Lifts the line holding a preferred word to the top; the order within it is set below.
-      for (std::string_view word : preferred) {
-        if (word == src_.cedict[c.entry].simplified) score_boost = 100;
-      }
       const std::string& simp = src_.cedict[c.entry].simplified;
-      double score = score_boost + ScoreCandidate(c, info, result.capitalised) + CorpusScore(c, info, function_word) +
-                     SupportBonus(info.length, support[simp]) + 6.0 * std::min(2, matches_per_entry[c.entry] - 1);
+      LinePos pos = PosOfCandidate(c, info, word.weights);
+      if (word.function_word) pos = info.counted ? kLineNoun : kLineFunction;
+      // Lifts the line holding a preferred word to the top; the order within it is set later.
+      const bool preferred = std::find(word.preferred.begin(), word.preferred.end(), simp) != word.preferred.end();
+      double score = (preferred ? kPreferredBoost : 0) + ScoreCandidate(c, info, capitalised) +
+                     CorpusScore(c, info, word.function_word) + SupportBonus(info.length, support[simp]) +
+                     kPerExtraSense * std::min(kMaxExtraSenses, matches_per_entry[c.entry] - 1);
       // Nouns listed with their measure words are free words in everyday use.
-      if (pos == kLineNoun && info.counted) score += 20;
-      if (covered.count(simp)) score -= 20;
-      if (direct && c.phrase == kPhrase) score -= kPhraseCost;
+      if (pos == kLineNoun && info.counted) score += kCountedNounBonus;
+      if (covered.count(simp)) score -= kCoveredCharacterCost;
+
+      if (word.direct && c.phrase == kPhrase) score -= kPhraseCost;
       // A hand-checked translation stands on its own even where a phrase gloss offers it.
-      const Translation t{simp, score, direct && c.phrase == kPhrase && score_boost == 0, c.phrase == kSingular};
+      const Translation t{simp, score, word.direct && c.phrase == kPhrase && !preferred, c.phrase == kSingular};
+      if (explain) {
+        std::fprintf(
+            stderr,
+            "%s\tline %d\t%s [%s]\tgloss %d/%d piece %d/%d notes %x\tmatch %.0f corpus %.0f support %.0f\t= %.1f\n",
+            head.key.c_str(), pos, simp.c_str(), src_.cedict[c.entry].pinyin.c_str(), c.gloss_index, c.gloss_count,
+            c.piece_index, c.piece_count, c.notes, ScoreCandidate(c, info, capitalised),
+            CorpusScore(c, info, word.function_word), SupportBonus(info.length, support[simp]), score);
+      }
       auto [it, inserted] = best[pos].emplace(simp, t);
       if (!inserted && score > it->second.score) it->second = t;
     }
+    return best;
+  }
 
+  // Turns the scored words into at most kMaxLines lines, best line first: rare, negligible and
+  // surplus phrase translations go, and each line prefers variety.
+  std::vector<Line> AssembleLines(ScoredLines best, const WordContext& word) const {
+    std::vector<Line> lines;
     for (int pos = 0; pos < kLineKinds; ++pos) {
       if (best[pos].empty()) continue;
       Line line;
       line.pos = static_cast<LinePos>(pos);
-      line.label = pos == kLineFunction ? function_label : kLineLabels[pos];
+      line.label = pos == kLineFunction ? word.function_label : kLineLabels[pos];
       for (auto& [chinese, t] : best[pos]) line.items.push_back(std::move(t));
       const auto by_score = [](const Translation& a, const Translation& b) {
         return a.score != b.score ? a.score > b.score : a.chinese < b.chinese;
@@ -615,54 +701,47 @@ class EnglishBuilder {
       // How much of the word's use falls in this part of speech counts as much as how good the
       // translations are.
       double share = 0;
-      if (pos < kLineFunction && total_weight > 0) {
-        share = weights[kWordNetPos[pos]] / total_weight;
-      }
+      if (pos < kLineFunction && word.total_weight > 0) share = word.weights[kWordNetPos[pos]] / word.total_weight;
       line.best = line_best;
-      line.rank = line_best + 40 * share;
-      result.lines.push_back(std::move(line));
+      line.rank = line_best + kPosShareWeight * share;
+      lines.push_back(std::move(line));
     }
     double word_best = -1e18;
-    for (const Line& line : result.lines) word_best = std::max(word_best, line.best);
-    std::erase_if(result.lines, [&](const Line& line) { return line.best < word_best - kWordScoreSpread; });
-    std::sort(result.lines.begin(), result.lines.end(), [](const Line& a, const Line& b) { return a.rank > b.rank; });
-    if (result.lines.size() > kMaxLines) result.lines.resize(kMaxLines);
-    // A preferred word the glosses do not offer for this English word ("yes" -> 是) still
-    // leads the first line, provided the data has the word at all; preferred words lead in
-    // their given order.
-    if (!result.lines.empty() && !preferred.empty()) {
-      auto& items = result.lines.front().items;
-      for (std::string_view word : preferred) {
-        bool present = false;
-        for (const Line& line : result.lines) {
-          for (const Translation& t : line.items) present = present || t.chinese == word;
-        }
-        if (!present && simplified_forms_.count(std::string(word))) {
-          items.push_back({std::string(word), 0});
-        }
-      }
-      const auto rank = [&](const Translation& t) {
-        const auto it = std::find(preferred.begin(), preferred.end(), t.chinese);
-        return static_cast<size_t>(it - preferred.begin());
-      };
-      std::stable_sort(items.begin(), items.end(),
-                       [&](const Translation& a, const Translation& b) { return rank(a) < rank(b); });
-    }
-    // A grammatical word no gloss translates ("would", "upon") has the hand-checked words as
-    // they stand.
-    if (result.lines.empty() && !preferred.empty()) {
+    for (const Line& line : lines) word_best = std::max(word_best, line.best);
+    std::erase_if(lines, [&](const Line& line) { return line.best < word_best - kWordScoreSpread; });
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.rank > b.rank; });
+    if (lines.size() > kMaxLines) lines.resize(kMaxLines);
+    return lines;
+  }
+
+  // A preferred word the glosses do not offer for this English word ("yes" -> 是) still leads
+  // the first line, provided the data has the word at all; preferred words lead in their given
+  // order. A grammatical word no gloss translates ("would", "upon") has them as they stand.
+  void ApplyPreferredWords(const Head& head, const WordContext& word, HeadResult* result) const {
+    if (word.preferred.empty()) return;
+    if (result->lines.empty()) {
       Line line;
-      line.pos = function_word ? kLineFunction : kLineUnlabelled;
-      line.label = function_label;
+      line.pos = word.function_word ? kLineFunction : kLineUnlabelled;
+      line.label = word.function_label;
       line.note = PreferredNote(head.key);
-      for (std::string_view word : preferred) line.items.push_back({std::string(word), 0});
-      result.lines.push_back(std::move(line));
+      for (std::string_view w : word.preferred) line.items.push_back({std::string(w), 0});
+      result->lines.push_back(std::move(line));
+      return;
     }
-    for (size_t i = 0; i < result.lines.size(); ++i) {
-      const size_t limit = i == 0 ? kMaxFirstLineTranslations : kMaxOtherLineTranslations;
-      if (result.lines[i].items.size() > limit) result.lines[i].items.resize(limit);
+    auto& items = result->lines.front().items;
+    for (std::string_view w : word.preferred) {
+      bool present = false;
+      for (const Line& line : result->lines) {
+        for (const Translation& t : line.items) present = present || t.chinese == w;
+      }
+      if (!present && simplified_forms_.count(std::string(w))) items.push_back({std::string(w), 0});
     }
-    return result;
+    const auto rank = [&](const Translation& t) {
+      const auto it = std::find(word.preferred.begin(), word.preferred.end(), t.chinese);
+      return static_cast<size_t>(it - word.preferred.begin());
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Translation& a, const Translation& b) { return rank(a) < rank(b); });
   }
 
   // The corpus count of a written form as far as it can stand for a content word.

@@ -1,12 +1,12 @@
 #include "tools/lxd_build/sources/builders/source_dictionary.h"
 
-#include "tools/lxd_build/sources/readers/cedict_reader.h"
 #include "tools/lxd_build/sources/analysis/cedict_usage.h"
 #include "tools/lxd_build/sources/builders/chinese_builder.h"
+#include "tools/lxd_build/sources/builders/english_builder.h"
+#include "tools/lxd_build/sources/format/credits.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
 #include "tools/lxd_build/sources/readers/chinese_word_counts.h"
 #include "tools/lxd_build/sources/readers/cmudict_reader.h"
-#include "tools/lxd_build/sources/format/credits.h"
-#include "tools/lxd_build/sources/builders/english_builder.h"
 #include "tools/lxd_build/sources/readers/frequency_list.h"
 #include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
