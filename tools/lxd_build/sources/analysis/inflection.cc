@@ -230,6 +230,8 @@ std::vector<InflectionGuess> GuessInflections(std::string_view word) {
   if (n < 4) return out;
   const auto ends = [&](std::string_view suffix) { return EndsWith(word, suffix); };
   const auto stem = [&](size_t cut) { return word.substr(0, n - cut); };
+  // Compounds on "man" and "woman" ("gunmen", "policewomen") change their vowel like them.
+  if (ends("men") && n > 5) Add(&out, std::string(stem(3)) + "man", Inflection::kPlural, true);
 
   if (ends("ies")) {
     // "cities" and "tries", but also "movies" and "dies" from words ending in "ie".

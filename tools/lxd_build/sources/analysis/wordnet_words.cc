@@ -135,6 +135,25 @@ SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma) 
   return out;
 }
 
+SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma) {
+  SenseSynonyms out;
+  const WordNetSense* main = MainSense(wordnet, lemma);
+  WordNetSynset synset, target;
+  if (main == nullptr || !wordnet.GetSynset(main->pos, main->offset, &synset)) return out;
+  const int number = WordNumber(synset, lemma);
+  if (number == 0) return out;
+  out.pos = main->pos;
+  for (const WordNetPointer& p : synset.pointers) {
+    if (p.symbol != "+" || (p.source != 0 && p.source != number) || p.target == 0) continue;
+    if (!wordnet.GetSynset(p.pos, p.offset, &target) || p.target > static_cast<int>(target.words.size())) continue;
+    std::string word = AsciiLower(DisplayWord(target.words[p.target - 1]));
+    if (word != lemma && std::find(out.words.begin(), out.words.end(), word) == out.words.end()) {
+      out.words.push_back(std::move(word));
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos) {
   std::vector<WordNetSense> senses = wordnet.Senses(lemma);
   if (senses.empty()) return {};

@@ -34,6 +34,10 @@ struct SenseSynonyms {
 // words when WordNet does not know the word or uses it there as a name.
 SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
 
+// Words WordNet derives the word's main sense from or to ("threaten" for "threat", "absent" for
+// "absence"), with the part of speech of that main sense. Lower-case, commonest senses first.
+SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma);
+
 // Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
 // `main_pos` first. Empty when WordNet has nothing to add.
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos);

@@ -173,6 +173,14 @@ bool IsAcronym(std::string_view word) {
   return true;
 }
 
+// Lower-case letters and single spaces only: a plain phrase such as "ice hockey".
+bool IsLowerWordText(std::string_view text) {
+  for (char c : text) {
+    if (!(c >= 'a' && c <= 'z') && c != ' ') return false;
+  }
+  return !text.empty();
+}
+
 bool IsAcceptableHeadword(std::string_view word) {
   if (word.empty() || !IsAsciiLetter(word[0])) return false;
   for (char c : word) {
@@ -388,6 +396,13 @@ class EnglishBuilder {
       }
     }
     for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty() || !borrowed[i].lines.empty()) continue;
+      if (std::optional<Line> line = DerivedLine(heads_[i], results)) {
+        synonym_pos[i] = kWordNetPos[line->pos];
+        borrowed[i].lines.push_back(std::move(*line));
+      }
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
       if (!borrowed[i].lines.empty()) lines[i] = {FormatLine(borrowed[i].lines.front(), "")};
     }
     // Forms of the words that borrowed ("fellas", "labs").
@@ -415,6 +430,9 @@ class EnglishBuilder {
 
   void DescribeEntries() {
     for (const CedictEntry& e : src_.cedict) simplified_forms_.insert(e.simplified);
+    for (size_t e = 0; e < src_.cedict.size(); ++e) {
+      first_entry_.emplace(src_.cedict[e].simplified, static_cast<uint32_t>(e));
+    }
     entries_.reserve(src_.cedict.size());
     for (const CedictEntry& e : src_.cedict) entries_.push_back(DescribeEntry(e, src_.usage));
     // Two traditional characters that simplify to one (于 and 於 -> 于): a reader of the
@@ -481,6 +499,7 @@ class EnglishBuilder {
   }
 
   void MatchGlosses() {
+    std::vector<std::pair<std::string, Candidate>> head_nouns;
     piece_begin_.reserve(src_.cedict.size() + 1);
     for (size_t e = 0; e < src_.cedict.size(); ++e) {
       piece_begin_.push_back(static_cast<uint32_t>(pieces_.size()));
@@ -518,6 +537,16 @@ class EnglishBuilder {
             p.phrase = phrase.certain && g == 0 && piece.index == 0 ? kPhrase : kPhraseFallback;
             AddCandidate(phrase.head, p);
           }
+          // "shopping mall", "ice hockey": the head noun of a short phrase gloss translates a word
+          // no gloss gives on its own. Matched once every entry's pieces are known.
+          if (const size_t space = piece.text.rfind(' ');
+              space != std::string::npos && !c.capitalised && !(piece.notes & kNoteVerb) &&
+              std::count(piece.text.begin(), piece.text.end(), ' ') <= 2 && IsLowerWordText(piece.text)) {
+            Candidate head_noun = c;
+            head_noun.phrase = kPhraseFallback;
+            head_noun.notes |= kNoteNarrowed;
+            head_nouns.emplace_back(piece.text.substr(space + 1), head_noun);
+          }
           // "Paris, capital of France": a name followed by what it is.
           const size_t comma = piece.text.find(", ");
           if (c.capitalised && comma != std::string::npos && comma + 2 < piece.text.size() &&
@@ -529,6 +558,48 @@ class EnglishBuilder {
       }
     }
     piece_begin_.push_back(static_cast<uint32_t>(pieces_.size()));
+    for (auto& [noun, candidate] : head_nouns) {
+      // 军事威胁 "military threat" ends in the word for the head noun, 威胁, itself.
+      if (const std::optional<uint32_t> tail = TailWordEntry(src_.cedict[candidate.entry].simplified, noun)) {
+        const CedictEntry& word = src_.cedict[*tail];
+        candidate = {*tail,
+                     0,
+                     static_cast<uint16_t>(std::min<size_t>(word.glosses.size(), 0xFFFF)),
+                     0,
+                     1,
+                     kNoteNarrowed,
+                     false,
+                     kPhraseFallback};
+      }
+      AddCandidate(noun, candidate);
+    }
+  }
+
+  // The entry of the longest word of two or more characters that ends `chinese`, is shorter and
+  // has a gloss on the same stem as `english` (威胁 "to threaten" for "threat").
+  std::optional<uint32_t> TailWordEntry(std::string_view chinese, std::string_view english) const {
+    constexpr size_t kStemLetters = 5;
+    if (english.size() < 4) return std::nullopt;
+    const std::string stem = AsciiLower(english.substr(0, std::min(english.size(), kStemLetters)));
+    const auto glossed = [&](uint32_t e) {
+      for (uint32_t i = piece_begin_[e]; i < piece_begin_[e + 1] && i < pieces_.size(); ++i) {
+        if (StartsWith(pieces_[i].second, stem)) return true;
+      }
+      return false;
+    };
+    size_t pos = 0;
+    NextCodePoint(chinese, &pos);
+    while (pos < chinese.size()) {
+      const std::string_view tail = chinese.substr(pos);
+      if (CountCodePoints(tail) < 2) break;
+      const auto it = first_entry_.find(std::string(tail));
+      if (it != first_entry_.end() && entries_[it->second].usable && !entries_[it->second].rare &&
+          glossed(it->second)) {
+        return it->second;
+      }
+      NextCodePoint(chinese, &pos);
+    }
+    return std::nullopt;
   }
 
   // The candidate's gloss, moved up to the first gloss of its entry that is the word itself or
@@ -922,6 +993,30 @@ class EnglishBuilder {
     return std::nullopt;
   }
 
+  // A word still without a translation that WordNet derives from another on the same stem
+  // ("threat" from "threaten", "absence" from "absent") takes that word's first translations:
+  // Chinese uses one word for both ("威胁", "缺席"). Shown under the word's own part of speech.
+  std::optional<Line> DerivedLine(const Head& head, const std::vector<HeadResult>& results) const {
+    static constexpr LinePos kLineOf[] = {kLineNoun, kLineVerb, kLineAdjective, kLineAdverb};
+    constexpr size_t kSharedLetters = 4;
+    if (!src_.pronunciations.count(head.key) || head.key.size() < kSharedLetters) return std::nullopt;
+    const SenseSynonyms derived = DerivedWords(src_.wordnet, head.key);
+    // Chinese verbs and adjectives serve as nouns; the other way round they do not.
+    if (derived.pos != kNoun) return std::nullopt;
+    const std::string_view start = std::string_view(head.key).substr(0, kSharedLetters);
+    for (const std::string& word : derived.words) {
+      const auto it = index_.find(word);
+      if (it == index_.end() || !StartsWith(word, start) || results[it->second].lines.empty()) continue;
+      Line shown = results[it->second].lines.front();
+      if (shown.pos != kLineVerb && shown.pos != kLineAdjective) continue;
+      shown.pos = kLineOf[derived.pos];
+      shown.label = kLineLabels[shown.pos];
+      if (shown.items.size() > kMaxOtherLineTranslations) shown.items.resize(kMaxOtherLineTranslations);
+      return shown;
+    }
+    return std::nullopt;
+  }
+
   double TotalWeight(std::string_view lemma) const {
     double total = 0;
     for (double w : PartOfSpeechWeights(src_.wordnet, lemma)) total += w;
@@ -992,6 +1087,7 @@ class EnglishBuilder {
   std::unordered_map<std::string, size_t> index_;
   std::vector<EntryInfo> entries_;
   std::unordered_set<std::string> simplified_forms_;
+  std::unordered_map<std::string, uint32_t> first_entry_;  // simplified form -> its first entry
   GlossWordIndex mentions_;
   // Lower-case gloss pieces of every entry with their gloss numbers, entry e's from
   // piece_begin_[e] up to piece_begin_[e + 1].
