@@ -308,6 +308,8 @@ std::vector<GlossPiece> CleanGloss(std::string_view raw) {
   for (int index = 0; index < count; ++index) {
     std::string_view part = Trim(parts[index]);
     if (part.empty() || IsReference(part)) continue;
+    // "compare (cf.)" of 参见 names the abbreviation, not the verb.
+    if (part.find("(cf.") != std::string_view::npos) continue;
     uint32_t notes = shared_notes;
     if (EndsInQualifier(part)) notes |= kNoteQualified;
     std::string text = CollapseSpaces(StripBrackets(part, &notes));

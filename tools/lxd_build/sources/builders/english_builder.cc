@@ -332,11 +332,26 @@ LinePos BestNonVerbPos(const std::array<double, kPosCount>& w) {
   return best;
 }
 
-LinePos PosOfCandidate(const Candidate& c, const EntryInfo& entry, const std::array<double, kPosCount>& w) {
+// Chinese nouns for people, places and things mostly end in one of these: 运动员, 记者, 工人,
+// 老师, 歌手, 学生, 机器, 教室, 商场.
+bool HasNounSuffix(std::string_view chinese) {
+  constexpr std::string_view kNounSuffixes[] = {"员", "者", "人", "家", "师", "手", "生", "器", "机",
+                                                "室", "馆", "场", "店", "厂", "园", "物", "品"};
+  if (CountCodePoints(chinese) < 2) return false;
+  for (std::string_view suffix : kNounSuffixes) {
+    if (EndsWith(chinese, suffix)) return true;
+  }
+  return false;
+}
+
+LinePos PosOfCandidate(const Candidate& c, const EntryInfo& entry, std::string_view chinese,
+                       const std::array<double, kPosCount>& w) {
   const bool in_wordnet = w[kNoun] + w[kVerb] + w[kAdjective] + w[kAdverb] > 0;
   if (c.notes & kNoteVerb) return in_wordnet && w[kVerb] == 0 ? BestNonVerbPos(w) : kLineVerb;
   if ((c.notes & kNoteStative) && w[kAdjective] > 0) return kLineAdjective;
-  if (((c.notes & kNoteArticle) || entry.counted) && w[kNoun] > 0) return kLineNoun;
+  // The label follows the translation chosen ("pro" -> 职业运动员 is a noun whatever sense
+  // WordNet counts most).
+  if (((c.notes & kNoteArticle) || entry.counted || HasNounSuffix(chinese)) && w[kNoun] > 0) return kLineNoun;
   if (!in_wordnet) return kLineUnlabelled;
   const LinePos best = BestNonVerbPos(w);
   return best == kLineUnlabelled ? kLineVerb : best;
@@ -706,7 +721,7 @@ class EnglishBuilder {
       c.gloss_index = SenseIndex(original, synonyms);
       const EntryInfo& info = entries_[c.entry];
       const std::string& simp = src_.cedict[c.entry].simplified;
-      LinePos pos = PosOfCandidate(c, info, word.weights);
+      LinePos pos = PosOfCandidate(c, info, simp, word.weights);
       if (word.function_word) pos = info.counted ? kLineNoun : kLineFunction;
       // Lifts the line holding a preferred word to the top; the order within it is set later.
       const bool preferred = std::find(word.preferred.begin(), word.preferred.end(), simp) != word.preferred.end();
@@ -785,15 +800,22 @@ class EnglishBuilder {
     return lines;
   }
 
-  // A preferred word the glosses do not offer for this English word ("yes" -> 是) still leads
-  // the first line, provided the data has the word at all; preferred words lead in their given
-  // order. A grammatical word no gloss translates ("would", "upon") has them as they stand.
+  // A preferred word the glosses do not offer for this English word ("yes" -> 是, "while" ->
+  // 当…的时候) still leads the first line; preferred words lead in their given order. A grammatical word no gloss
+  // translates ("would", "upon") has them as they stand.
   void ApplyPreferredWords(const Head& head, const WordContext& word, HeadResult* result) const {
     if (word.preferred.empty()) return;
     if (result->lines.empty()) {
       Line line;
       line.pos = word.function_word ? kLineFunction : kLineUnlabelled;
       line.label = word.function_label;
+      // A content word takes the part of speech WordNet uses it in most ("southern", "fridge").
+      if (!word.function_word && word.total_weight > 0) {
+        const LinePos best = BestNonVerbPos(word.weights);
+        const double best_weight = best == kLineUnlabelled ? 0 : word.weights[kWordNetPos[best]];
+        line.pos = word.weights[kVerb] > best_weight ? kLineVerb : best;
+        line.label = kLineLabels[line.pos];
+      }
       line.note = PreferredNote(head.key);
       for (std::string_view w : word.preferred) line.items.push_back({std::string(w), 0});
       result->lines.push_back(std::move(line));
@@ -805,7 +827,7 @@ class EnglishBuilder {
       for (const Line& line : result->lines) {
         for (const Translation& t : line.items) present = present || t.chinese == w;
       }
-      if (!present && simplified_forms_.count(std::string(w))) items.push_back({std::string(w), 0});
+      if (!present) items.push_back({std::string(w), 0});
     }
     const auto rank = [&](const Translation& t) {
       const auto it = std::find(word.preferred.begin(), word.preferred.end(), t.chinese);
@@ -887,7 +909,9 @@ class EnglishBuilder {
       const LinePos wanted = IsNounInflection(guess.kind)        ? kLineNoun
                              : IsAdjectiveInflection(guess.kind) ? kLineAdjective
                                                                  : kLineVerb;
-      const bool any_pos = guess.base == "be" || guess.base == "have" || guess.base == "do";
+      // Forms of "be", "have" and "do" take any line; "beer" is no comparative of "be".
+      const bool any_pos =
+          (guess.base == "be" || guess.base == "have" || guess.base == "do") && !IsAdjectiveInflection(guess.kind);
       const auto unseen = [&](const Line& line) {
         return std::find(seen.begin(), seen.end(), std::pair{line.pos, guess.base}) == seen.end();
       };
