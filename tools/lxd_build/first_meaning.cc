@@ -25,11 +25,29 @@ std::vector<std::string> DefinitionLines(std::string_view definition) {
   return lines;
 }
 
+// A gloss as compared: lower-case, without notes in brackets ("(cooked) rice"), a leading "to "
+// or article, and a trailing "?".
 std::string Normalized(std::string_view text) {
-  std::string s = AsciiLower(text);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '?')) s.pop_back();
-  if (s.rfind("to ", 0) == 0) s.erase(0, 3);
-  return s;
+  std::string s;
+  int depth = 0;
+  for (char c : AsciiLower(text)) {
+    if (c == '(') ++depth;
+    if (depth == 0) s.push_back(c);
+    if (c == ')' && depth > 0) --depth;
+  }
+  std::string collapsed;
+  for (char c : s) {
+    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed.push_back(c);
+  }
+  while (!collapsed.empty() && (collapsed.back() == ' ' || collapsed.back() == '?')) collapsed.pop_back();
+  for (std::string_view prefix : {"to ", "the ", "a ", "an "}) {
+    if (collapsed.rfind(prefix, 0) == 0 && collapsed.size() > prefix.size()) {
+      collapsed.erase(0, prefix.size());
+      break;
+    }
+  }
+  return collapsed;
 }
 
 }  // namespace

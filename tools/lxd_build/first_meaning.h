@@ -21,7 +21,8 @@ FirstMeaning FirstEnglishTranslation(std::string_view definition);
 FirstMeaning FirstChineseGloss(std::string_view definition);
 
 // English: the first translation is one of `accepted`. Chinese: some piece equals one of
-// `accepted`, both compared lower-cased, without a leading "to " and a trailing "?".
+// `accepted`, both compared lower-cased and without bracketed notes ("(cooked) rice" is rice), a
+// leading "to " or article, and a trailing "?".
 bool IsAccepted(const FirstMeaning& first, const std::vector<std::string>& accepted, bool english);
 
 }  // namespace glossa::lxd_build

@@ -55,6 +55,20 @@ double ReadingImportance(const CedictEntry& entry, const CedictUsage& usage) {
   return importance;
 }
 
+bool IsUsageNote(std::string_view gloss) {
+  const std::string lower = AsciiLower(gloss.substr(0, std::min<size_t>(gloss.size(), 12)));
+  return StartsWith(lower, "prefix") || StartsWith(lower, "suffix") || StartsWith(lower, "(used") ||
+         StartsWith(lower, "used ");
+}
+
+// "erhua variant of 一点": the entry says what it means only through the word it varies.
+std::string_view VariedWord(std::string_view gloss) {
+  for (std::string_view lead : {"erhua variant of ", "variant of "}) {
+    if (StartsWith(gloss, lead)) return gloss.substr(lead.size());
+  }
+  return {};
+}
+
 }  // namespace
 
 std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict, const CedictUsage& usage) {
@@ -70,6 +84,8 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
 
   std::vector<DictRecord> records;
   records.reserve(groups.size());
+  std::vector<std::vector<std::string>> pending;  // each record's lines, parallel to records
+  pending.reserve(groups.size());
   std::vector<std::pair<double, const CedictEntry*>> ranked;
   for (const auto& group : groups) {
     ranked.clear();
@@ -93,6 +109,9 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
       }
     }
     if (glosses.empty()) continue;
+    // Notes on how the form is used ("prefix used before the surname ...") come after what it
+    // means (老 "old").
+    std::stable_partition(glosses.begin(), glosses.end(), [](const std::string& g) { return !IsUsageNote(g); });
 
     std::string header = "[";
     for (size_t i = 0; i < readings.size(); ++i) {
@@ -103,7 +122,23 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
     std::vector<std::string> lines;
     lines.push_back(std::move(header));
     lines.insert(lines.end(), glosses.begin(), glosses.end());
-    records.push_back({group.front()->simplified, CutDefinition(JoinLines(lines), 2)});
+    records.push_back({group.front()->simplified, {}});
+    pending.push_back(std::move(lines));
+  }
+  // A form that only varies another (一点儿 of 一点) shows that word's meanings before the note.
+  std::unordered_map<std::string_view, size_t> record_of;
+  for (size_t i = 0; i < records.size(); ++i) record_of.emplace(records[i].headword, i);
+  for (size_t i = 0; i < records.size(); ++i) {
+    std::vector<std::string>& lines = pending[i];
+    if (lines.size() == 2) {
+      const std::string_view varied = VariedWord(lines[1]);
+      const auto it = varied.empty() ? record_of.end() : record_of.find(varied);
+      if (it != record_of.end() && it->second != i && VariedWord(pending[it->second][1]).empty()) {
+        const std::vector<std::string>& meanings = pending[it->second];
+        lines.insert(lines.begin() + 1, meanings.begin() + 1, meanings.end());
+      }
+    }
+    records[i].definition = CutDefinition(JoinLines(lines), 2);
   }
   return records;
 }

@@ -903,6 +903,11 @@ class EnglishBuilder {
         continue;
       }
       if (!guess.irregular && !regular_base.empty() && guess.base != regular_base) continue;
+      // A noun WordNet lists in its own right is no comparative ("owner" of "own").
+      if (IsAdjectiveInflection(guess.kind) && PartOfSpeechWeights(src_.wordnet, head.key)[kNoun] > 0 &&
+          PartOfSpeechWeights(src_.wordnet, head.key)[kAdjective] == 0) {
+        continue;
+      }
       const auto it = index_.find(guess.base);
       if (it == index_.end() || it->second == self) continue;
       const HeadResult& base = results[it->second];
@@ -1051,6 +1056,8 @@ class EnglishBuilder {
 
   // True when the word is used far more as a form of its base than in its own right.
   bool InflectionFirst(const Head& head) const {
+    // Hand-checked translations say what the word is read as first ("earlier").
+    if (!PreferredTranslations(head.key).empty()) return false;
     const double own_weight = TotalWeight(head.key);
     for (const InflectionGuess& guess : GuessInflections(head.key)) {
       if (index_.count(guess.base) && MostlyInflection(own_weight, guess.base)) return true;
