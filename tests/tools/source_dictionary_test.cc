@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "tools/lxd_build/sources/readers/cedict_reader.h"
 #include "tools/lxd_build/sources/analysis/cedict_usage.h"
-#include "tools/lxd_build/sources/builders/chinese_builder.h"
-#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
-#include "tools/lxd_build/sources/readers/cmudict_reader.h"
-#include "tools/lxd_build/sources/format/definition_cutter.h"
-#include "tools/lxd_build/sources/builders/english_builder.h"
-#include "tools/lxd_build/sources/readers/frequency_list.h"
 #include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
 #include "tools/lxd_build/sources/analysis/inflection.h"
+#include "tools/lxd_build/sources/analysis/spelling_variants.h"
+#include "tools/lxd_build/sources/builders/chinese_builder.h"
+#include "tools/lxd_build/sources/builders/english_builder.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
 #include "tools/lxd_build/sources/format/phonetic_encoder.h"
 #include "tools/lxd_build/sources/format/pinyin.h"
-#include "tools/lxd_build/sources/analysis/spelling_variants.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
+#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
+#include "tools/lxd_build/sources/readers/cmudict_reader.h"
+#include "tools/lxd_build/sources/readers/frequency_list.h"
 #include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 namespace glossa::lxd_build {
@@ -49,7 +49,7 @@ TEST(PhoneticEncoderTest, CodesArpabetWithStressBeforeTheOnset) {
       // Compounds: the secondary mark at the seam, not before the longest onset.
       {"S P EY1 S K R AE2 F T", "`speis.krAft"},
       {"HH EH1 D EY2 K", "`hed.eik"},
-      {"AE1 P AH0 L Q", ""},               // not ARPAbet
+      {"AE1 P AH0 L Q", ""},  // not ARPAbet
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -75,10 +75,10 @@ TEST(PinyinTest, MarksTheToneOnTheRightVowel) {
       {"An1 hui1", "Ān huī"},  // capitals keep their case
       {"san1 D", "sān D"},
       {"r5", "r"},
-      {"na4 r5", "nàr"},           // erhua joins the syllable before it
+      {"na4 r5", "nàr"},  // erhua joins the syllable before it
       {"yi1 dian3 r5", "yī diǎnr"},
-      {"zhi1dao5", "zhīdao"},      // run together, as inside glosses
-      {"m2", "m\u0301"},          // syllabic m and n carry the mark
+      {"zhi1dao5", "zhīdao"},  // run together, as inside glosses
+      {"m2", "m\u0301"},       // syllabic m and n carry the mark
       {"n4", "n\u0300"},
   };
   for (const auto& c : cases) {
@@ -473,16 +473,16 @@ TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   fixture.AddSynset(kAdverb, {"seriously"}, {3});
   fixture.AddSynset(kNoun, {"color"}, {10});
   fixture.AddSynset(kNoun, {"mathematics", "math"}, {4, 1});
-  fixture.AddSynset(kNoun, {"lawyer", "attorney"}, {15, 2});
+  fixture.AddSynset(kNoun, {"lawyer", "barrister"}, {15, 2});
   fixture.AddSynset(kNoun, {"facility"}, {2});
   WordNet wordnet;
   fixture.LoadInto(&wordnet);
   // Only words the pronouncing dictionary knows may borrow from a base word or a synonym.
   const Pronunciations pron = {
-      {"seriously", "S IH1 R IY0 AH0 S L IY0"}, {"math", "M AE1 TH"}, {"attorney", "AH0 T ER1 N IY0"}};
-  const std::vector<WordCount> frequencies = {{"would", 10},   {"serious", 9}, {"seriously", 8},   {"color", 7},
-                                              {"colour", 6},   {"math", 5},    {"mathematics", 4}, {"lawyer", 3},
-                                              {"attorney", 2}, {"facility", 1}};
+      {"seriously", "S IH1 R IY0 AH0 S L IY0"}, {"math", "M AE1 TH"}, {"barrister", "B EH1 R IH0 S T ER0"}};
+  const std::vector<WordCount> frequencies = {{"would", 10},    {"serious", 9}, {"seriously", 8},   {"color", 7},
+                                              {"colour", 6},    {"math", 5},    {"mathematics", 4}, {"lawyer", 3},
+                                              {"barrister", 2}, {"facility", 1}};
   const CedictUsage usage(cedict);
   const auto english = ByHeadword(BuildEnglishPart({cedict, usage, pron, wordnet, frequencies, counts}));
 
@@ -490,7 +490,7 @@ TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   EXPECT_EQ(english.at("seriously"), "/`siriEsli/\\nadv. 严重地");          // made from its adjective
   EXPECT_EQ(english.at("colour"), "n. 颜色");                               // the American spelling's
   EXPECT_EQ(english.at("math"), "/mAZ/\\nn. 数学\\n*\\nsyn. mathematics");  // clipped from a synonym
-  EXPECT_EQ(english.count("attorney"), 0u);      // a synonym spelled otherwise may mean another sense
+  EXPECT_EQ(english.count("barrister"), 0u);     // a synonym spelled otherwise may mean another sense
   EXPECT_EQ(english.at("facility"), "n. 设施");  // a gloss of its plural
 }
 

@@ -135,6 +135,24 @@ SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma) 
   return out;
 }
 
+std::vector<std::string> PertainymNouns(const WordNet& wordnet, std::string_view lemma) {
+  std::vector<std::string> out;
+  WordNetSynset synset, target;
+  for (const WordNetSense& sense : wordnet.Senses(lemma)) {
+    if (sense.pos != kAdjective || sense.sense_number > 2 || !wordnet.GetSynset(sense.pos, sense.offset, &synset)) {
+      continue;
+    }
+    const int number = WordNumber(synset, lemma);
+    for (const WordNetPointer& p : synset.pointers) {
+      if (p.symbol != "\\" || p.pos != kNoun || (p.source != 0 && p.source != number) || p.target == 0) continue;
+      if (!wordnet.GetSynset(p.pos, p.offset, &target) || p.target > static_cast<int>(target.words.size())) continue;
+      std::string word = AsciiLower(DisplayWord(target.words[p.target - 1]));
+      if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(std::move(word));
+    }
+  }
+  return out;
+}
+
 SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma) {
   SenseSynonyms out;
   const WordNetSense* main = MainSense(wordnet, lemma);

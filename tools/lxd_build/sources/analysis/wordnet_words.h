@@ -38,6 +38,10 @@ SenseSynonyms MainSenseSynonyms(const WordNet& wordnet, std::string_view lemma);
 // "absence"), with the part of speech of that main sense. Lower-case, commonest senses first.
 SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma);
 
+// Nouns an adjective's commonest senses pertain to ("surgery" for "surgical"), lower-case, in
+// sense order; empty for adjectives that say more than "of or relating to".
+std::vector<std::string> PertainymNouns(const WordNet& wordnet, std::string_view lemma);
+
 // Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
 // `main_pos` first. Empty when WordNet has nothing to add.
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos);

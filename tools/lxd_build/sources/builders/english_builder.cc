@@ -128,6 +128,8 @@ struct Head {
   std::string display;  // the frequency list's spelling
   std::string key;      // lower-case
   std::vector<Candidate> candidates;
+  // Glosses with the word as the head of a short phrase ("shopping mall"): the last resort.
+  std::vector<Candidate> head_noun_candidates;
 };
 
 struct EntryInfo {
@@ -412,10 +414,24 @@ class EnglishBuilder {
     }
     for (size_t i = 0; i < heads_.size(); ++i) {
       if (!lines[i].empty() || !borrowed[i].lines.empty()) continue;
+      if (std::optional<Line> line = PertainymLine(heads_[i], results)) {
+        synonym_pos[i] = kAdjective;
+        borrowed[i].lines.push_back(std::move(*line));
+      }
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty() || !borrowed[i].lines.empty()) continue;
       if (std::optional<Line> line = DerivedLine(heads_[i], results)) {
         synonym_pos[i] = kWordNetPos[line->pos];
         borrowed[i].lines.push_back(std::move(*line));
       }
+    }
+    for (size_t i = 0; i < heads_.size(); ++i) {
+      if (!lines[i].empty() || !borrowed[i].lines.empty() || heads_[i].head_noun_candidates.empty()) continue;
+      Head phrase_head = heads_[i];
+      phrase_head.candidates = std::move(phrase_head.head_noun_candidates);
+      HeadResult from_phrases = Translate(phrase_head);
+      if (!from_phrases.lines.empty()) borrowed[i].lines.push_back(std::move(from_phrases.lines.front()));
     }
     for (size_t i = 0; i < heads_.size(); ++i) {
       if (!borrowed[i].lines.empty()) lines[i] = {FormatLine(borrowed[i].lines.front(), "")};
@@ -574,19 +590,18 @@ class EnglishBuilder {
     }
     piece_begin_.push_back(static_cast<uint32_t>(pieces_.size()));
     for (auto& [noun, candidate] : head_nouns) {
+      const auto it = index_.find(noun);
+      // Only a noun WordNet lists in its own right ("which ones" says nothing about "ones").
+      if (it == index_.end() || PartOfSpeechWeights(src_.wordnet, noun)[kNoun] == 0) continue;
       // 军事威胁 "military threat" ends in the word for the head noun, 威胁, itself.
       if (const std::optional<uint32_t> tail = TailWordEntry(src_.cedict[candidate.entry].simplified, noun)) {
         const CedictEntry& word = src_.cedict[*tail];
-        candidate = {*tail,
-                     0,
-                     static_cast<uint16_t>(std::min<size_t>(word.glosses.size(), 0xFFFF)),
-                     0,
-                     1,
-                     kNoteNarrowed,
-                     false,
-                     kPhraseFallback};
+        candidate = {*tail, 0,         static_cast<uint16_t>(std::min<size_t>(word.glosses.size(), 0xFFFF)),
+                     0,     1,         kNoteNarrowed,
+                     false, kNotPhrase};
       }
-      AddCandidate(noun, candidate);
+      candidate.phrase = kNotPhrase;
+      heads_[it->second].head_noun_candidates.push_back(candidate);
     }
   }
 
@@ -904,7 +919,7 @@ class EnglishBuilder {
       }
       if (!guess.irregular && !regular_base.empty() && guess.base != regular_base) continue;
       // A noun WordNet lists in its own right is no comparative ("owner" of "own").
-      if (IsAdjectiveInflection(guess.kind) && PartOfSpeechWeights(src_.wordnet, head.key)[kNoun] > 0 &&
+      if (has_own && IsAdjectiveInflection(guess.kind) && PartOfSpeechWeights(src_.wordnet, head.key)[kNoun] > 0 &&
           PartOfSpeechWeights(src_.wordnet, head.key)[kAdjective] == 0) {
         continue;
       }
@@ -1042,6 +1057,32 @@ class EnglishBuilder {
       shown.label = kLineLabels[shown.pos];
       if (shown.items.size() > kMaxOtherLineTranslations) shown.items.resize(kMaxOtherLineTranslations);
       return shown;
+    }
+    return std::nullopt;
+  }
+
+  // An adjective WordNet gives as "of or relating to" a noun ("surgical" to "surgery",
+  // "presidential" to "president") and no gloss translates: the noun's translations with 的,
+  // the way Chinese makes such adjectives (外科的, 总统的).
+  std::optional<Line> PertainymLine(const Head& head, const std::vector<HeadResult>& results) const {
+    constexpr size_t kMaxPertainymTranslations = 2;
+    if (!src_.pronunciations.count(head.key)) return std::nullopt;
+    for (const std::string& noun : PertainymNouns(src_.wordnet, head.key)) {
+      const auto it = index_.find(noun);
+      if (it == index_.end()) continue;
+      for (const Line& line : results[it->second].lines) {
+        if (line.pos != kLineNoun) continue;
+        Line adjective;
+        adjective.pos = kLineAdjective;
+        adjective.label = kLineLabels[kLineAdjective];
+        for (const Translation& t : line.items) {
+          if (adjective.items.size() == kMaxPertainymTranslations) break;
+          if (CountCodePoints(t.chinese) < 2) continue;  // 城的 and 心的 are no words
+          adjective.items.push_back({EndsWith(t.chinese, "的") ? t.chinese : t.chinese + "的", t.score});
+        }
+        if (adjective.items.empty()) continue;
+        return adjective;
+      }
     }
     return std::nullopt;
   }
