@@ -9,6 +9,7 @@
 #include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
 #include "tools/lxd_build/sources/format/definition_cutter.h"
 #include "tools/lxd_build/sources/format/pinyin.h"
+#include "tools/lxd_build/sources/rules/common_readings.h"
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -89,7 +90,12 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
   std::vector<std::pair<double, const CedictEntry*>> ranked;
   for (const auto& group : groups) {
     ranked.clear();
-    for (const CedictEntry* e : group) ranked.emplace_back(ReadingImportance(*e, usage), e);
+    const CommonReading* common = FindCommonReading(group.front()->simplified);
+    for (const CedictEntry* e : group) {
+      constexpr double kCommonReadingBonus = 1000;  // outweighs everything the data says
+      const bool everyday = common != nullptr && AsciiLower(e->pinyin) == common->pinyin;
+      ranked.emplace_back(ReadingImportance(*e, usage) + (everyday ? kCommonReadingBonus : 0), e);
+    }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
     std::vector<std::string> readings, readings_lower, glosses;
@@ -112,6 +118,11 @@ std::vector<DictRecord> BuildChinesePart(const std::vector<CedictEntry>& cedict,
     // Notes on how the form is used ("prefix used before the surname ...") come after what it
     // means (老 "old").
     std::stable_partition(glosses.begin(), glosses.end(), [](const std::string& g) { return !IsUsageNote(g); });
+    if (common != nullptr && !common->lead.empty()) {
+      const auto lead = std::find_if(glosses.begin(), glosses.end(),
+                                     [&](const std::string& g) { return g.find(common->lead) != std::string::npos; });
+      if (lead != glosses.end()) std::rotate(glosses.begin(), lead, lead + 1);
+    }
 
     std::string header = "[";
     for (size_t i = 0; i < readings.size(); ++i) {
