@@ -51,6 +51,10 @@ constexpr double kQualifiedCost = 45;
 // Vulgar, derogatory and offensive senses: kept for a reader who meets them, never first.
 constexpr double kShunnedCost = 80;
 constexpr double kRareEntryCost = 50;
+constexpr double kReduplicationCost = 20;
+constexpr double kMinorityReadingCost = 25;
+// Below this share of its written form's uses, a reading is the minority one.
+constexpr double kMinorityReadingShare = 0.3;
 constexpr double kOvershadowedCost = 30;
 constexpr double kNameForNameBonus = 15;
 constexpr double kCommonWordForNameCost = 10;
@@ -144,6 +148,8 @@ struct EntryInfo {
   double corpus = 0;  // the corpus count of the written form that falls to this entry
   // The form is counted mostly in another use: as a particle, a measure word, a surname, ...
   bool counted_elsewhere = false;
+  bool reduplicated = false;      // 徐徐, 欢欢喜喜: descriptive forms, not the plain word
+  bool minority_reading = false;  // 便宜 biàn yí: a reader takes the form for its other reading
 };
 
 struct Translation {
@@ -192,6 +198,18 @@ bool IsAcceptableHeadword(std::string_view word) {
   return true;
 }
 
+// AA and AABB forms (徐徐, 欢欢喜喜).
+bool IsReduplicated(std::string_view chinese) {
+  std::vector<std::string_view> chars;
+  for (size_t pos = 0; pos < chinese.size();) {
+    const size_t start = pos;
+    NextCodePoint(chinese, &pos);
+    chars.push_back(chinese.substr(start, pos - start));
+  }
+  if (chars.size() == 2) return chars[0] == chars[1];
+  return chars.size() == 4 && chars[0] == chars[1] && chars[2] == chars[3];
+}
+
 EntryInfo DescribeEntry(const CedictEntry& entry, const CedictUsage& usage) {
   EntryInfo info;
   info.usable = StartsWithCjkIdeograph(entry.simplified);
@@ -212,6 +230,7 @@ EntryInfo DescribeEntry(const CedictEntry& entry, const CedictUsage& usage) {
   // and long ones are phrases. Compounds built on a word add a little to what the corpus count
   // says about its use.
   info.length = static_cast<int>(CountCodePoints(entry.simplified));
+  info.reduplicated = IsReduplicated(entry.simplified);
   const int compounds = usage.WordCount(entry.simplified);
   double c = std::min(kMaxCompoundBonus, kPerDoubledCompound * std::log2(1.0 + compounds));
   if (info.length == 1 && compounds < kFewCompounds) c -= kBoundCharacterCost;
@@ -243,6 +262,8 @@ double ScoreCandidate(const Candidate& c, const EntryInfo& entry, bool headword_
   if (c.notes & kNoteQualified) s -= kQualifiedCost;
   if (c.notes & kNoteShunned) s -= kShunnedCost;
   if (entry.rare) s -= kRareEntryCost;
+  if (entry.reduplicated) s -= kReduplicationCost;
+  if (entry.minority_reading) s -= kMinorityReadingCost;
   if (entry.overshadowed) s -= kOvershadowedCost;
   s += entry.commonness;
   const bool name = c.capitalised || entry.name;
@@ -501,6 +522,7 @@ class EnglishBuilder {
       const auto use = src_.chinese_counts.find(simp);
       if (use == src_.chinese_counts.end()) continue;
       entries_[e].corpus = static_cast<double>(use->second.count) * weights[e] / form_weight[simp];
+      entries_[e].minority_reading = entries_[e].length >= 2 && weights[e] < kMinorityReadingShare * form_weight[simp];
       entries_[e].counted_elsewhere = entries_[e].length == 1 && IsCountedElsewhere(use->second.tag);
     }
   }
