@@ -119,6 +119,14 @@ TEST(GlossCleanerTest, KeepsTranslationsAndDropsReferences) {
       {"abbr. for 書經|书经[Shu1 jing1]", "", 0},
       {"also written 于[yu2]", "", 0},
       {"Jack (name)", "Jack", kNotePersonName},
+      // A bracket that completes the word names a longer expression; one that explains does not.
+      {"prime (time)", "prime", kNoteNarrowed | kNoteQualified},
+      {"physical (suffering)", "physical", kNoteNarrowed | kNoteQualified},
+      {"hair (on the head)", "hair", kNoteNarrowed},
+      {"(cooked) rice", "rice", kNoteNone},  // a modifier before the noun names the thing itself
+      {"to affect (usually adversely)", "affect", kNoteVerb},
+      {"(derog.) country bumpkin", "country bumpkin", kNoteRegister | kNoteShunned},
+      {"to refer to; compare (cf.)", "refer to", kNoteVerb},
   };
   for (const auto& c : cases) {
     const std::vector<GlossPiece> pieces = CleanGloss(c.raw);
@@ -380,6 +388,25 @@ TEST(ChineseBuilderTest, MergesReadingsUnderOneSimplifiedHeadword) {
   EXPECT_EQ(chinese.count("3C"), 0u);  // unreachable by a search
   EXPECT_EQ(chinese.count("卡拉OK") + chinese.count("卡拉ok"), 1u);
   EXPECT_EQ(chinese.at("长"), "[cháng]\\n" + std::string(200, 'l'));  // the last line went whole
+}
+
+TEST(ChineseBuilderTest, PutsTheEverydayReadingAndMeaningFirst) {
+  std::vector<CedictEntry> cedict = {
+      {"大夫", "大夫", "da4 fu1", {"senior official (in imperial China)", "official"}, {}},
+      {"大夫", "大夫", "dai4 fu5", {"doctor; physician"}, {}},
+      {"一點", "一点", "yi1 dian3", {"a bit; a little"}, {}},
+      {"一點兒", "一点儿", "yi1 dian3 r5", {"erhua variant of 一點|一点[yi1 dian3]"}, {}},
+      {"老", "老", "lao3", {"prefix used before the surname of a person", "old (of people)"}, {}},
+      {"都", "都", "du1", {"capital city", "metropolis"}, {}},
+      {"都", "都", "dou1", {"all; both"}, {}},
+  };
+  const auto chinese = ByHeadword(BuildChinesePart(cedict, CedictUsage(cedict)));
+  // A reading whose senses are dated gives way, even with more glosses.
+  EXPECT_EQ(chinese.at("大夫"), "[dài fu, dà fū]\\ndoctor; physician\\nsenior official (in imperial China)\\nofficial");
+  // Erhua is one syllable, and a variant shows what the word it varies means.
+  EXPECT_EQ(chinese.at("一点儿"), "[yī diǎnr]\\na bit; a little\\nerhua variant of 一点");
+  EXPECT_EQ(chinese.at("老"), "[lǎo]\\nold (of people)\\nprefix used before the surname of a person");
+  EXPECT_EQ(chinese.at("都"), "[dōu, dū]\\nall; both\\ncapital city\\nmetropolis");  // the hand-checked reading
 }
 
 TEST(EnglishBuilderTest, InvertsGlossesIntoRankedTranslations) {

@@ -282,7 +282,10 @@ std::vector<GlossPiece> CleanGloss(std::string_view raw) {
     while (!rest.empty() && rest.front() == '(') {
       const size_t close = rest.find(')');
       if (close == std::string_view::npos) break;
-      shared_notes |= NotesOfParenthetical(rest.substr(1, close - 1));
+      const std::string_view inside = rest.substr(1, close - 1);
+      const uint32_t found = NotesOfParenthetical(inside);
+      // "(cooked) rice": see StripBrackets.
+      if (!(found == kNoteNarrowed && Split(inside, ' ').size() == 1)) shared_notes |= found;
       rest = Trim(rest.substr(close + 1));
     }
   }

@@ -1028,6 +1028,8 @@ class EnglishBuilder {
         adverb.label = kLineLabels[kLineAdverb];
         for (const Translation& t : line.items) {
           if (CountCodePoints(t.chinese) < 2 || adverb.items.size() == kMaxAdverbTranslations) continue;
+          // 地 makes an adverb of a sound translation only (not 皮肉地 from "physical (suffering)").
+          if (t.score < kSoundScore && t.score != 0) continue;
           adverb.items.push_back({EndsWith(t.chinese, "地") ? t.chinese : t.chinese + "地", t.score});
         }
         if (!adverb.items.empty()) return adverb;
