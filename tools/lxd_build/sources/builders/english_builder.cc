@@ -100,6 +100,10 @@ constexpr double kRareCharacterCount = 100;
 // Share of a single character's count left to its other uses when the corpus counts it mostly
 // as a particle, measure word or name (着, 月 as in "March", 王 as a surname).
 constexpr double kCountedElsewhereShare = 0.1;
+// Weight of a name reading, and of a variant or overshadowed one, when a written form's corpus
+// count is shared among its entries.
+constexpr double kNameReadingShare = 0.2;
+constexpr double kVariantReadingShare = 0.1;
 // A phrase gloss ("apply for sth") names the word's sense less directly than the word's own.
 constexpr double kPhraseCost = 10;
 constexpr size_t kMaxPhraseTranslationsPerLine = 1;
@@ -278,8 +282,12 @@ double ScoreCandidate(const Candidate& c, const EntryInfo& entry, bool headword_
 // Entries mentioning the word that are built on the candidate (see GlossWordIndex). Single
 // characters are built on far more often than words, so they need more of it to count.
 double SupportBonus(int length, double support) {
-  if (length == 1) return 8 * std::log2(1 + support) - 30;
-  return std::min(20.0, 6 * std::log2(1 + support));
+  constexpr double kCharacterPerDoubling = 8;
+  constexpr double kCharacterBaseCost = 30;
+  constexpr double kWordPerDoubling = 6;
+  constexpr double kWordMaxBonus = 20;
+  if (length == 1) return kCharacterPerDoubling * std::log2(1 + support) - kCharacterBaseCost;
+  return std::min(kWordMaxBonus, kWordPerDoubling * std::log2(1 + support));
 }
 
 // How often the Chinese word is used in the sense the gloss gives. The corpus counts a form
@@ -512,8 +520,8 @@ class EnglishBuilder {
     for (size_t e = 0; e < src_.cedict.size(); ++e) {
       const CedictEntry& entry = src_.cedict[e];
       double w = 1 + src_.usage.ReadingCount(entry.simplified, entry.pinyin);
-      if (entries_[e].name) w *= 0.2;
-      if (entries_[e].rare || entries_[e].overshadowed) w *= 0.1;
+      if (entries_[e].name) w *= kNameReadingShare;
+      if (entries_[e].rare || entries_[e].overshadowed) w *= kVariantReadingShare;
       weights[e] = w;
       form_weight[entry.simplified] += w;
     }
