@@ -45,7 +45,8 @@ constexpr FunctionWord kFunctionWords[] = {
     {"wow", kInt},         {"ouch", kInt},      {"ok", kInt},        {"okay", kInt},      {"bye", kInt},
     {"goodbye", kInt},     {"thanks", kInt},    {"alas", kInt},      {"oops", kInt},      {"ah", kInt},
     {"aha", kInt},         {"hmm", kInt},       {"huh", kInt},       {"yeah", kInt},      {"yep", kInt},
-    {"nope", kInt},        {"hooray", kInt},    {"heck", kInt},
+    {"nope", kInt},        {"hooray", kInt},    {"heck", kInt},      {"as", kConj},       {"over", kPrep},
+    {"after", kPrep},      {"alright", kInt},
 };
 
 }  // namespace

@@ -783,6 +783,11 @@ constexpr Preference kPreferences[] = {
     {"twentieth", "第二十"},
     {"hundredth", "第一百"},
     // Grammatical words with more than one use, each worth a learner's first look.
+    {"to", "到 向 给"},
+    {"as", "作为 如同 因为"},
+    {"over", "在…上方 越过 结束"},
+    {"after", "在…之后 之后 以后"},
+    {"up", "向上 上 起来"},
     {"while", "当…的时候 而 一会儿"},
     {"ourselves", "我们自己"},
     {"yourself", "你自己 您自己"},
