@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dict/lxd_writer.h"
-#include "tools/lxd_build/sources/readers/cedict_reader.h"
 #include "tools/lxd_build/sources/analysis/cedict_usage.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
 #include "tools/lxd_build/sources/readers/chinese_word_counts.h"
 #include "tools/lxd_build/sources/readers/cmudict_reader.h"
 #include "tools/lxd_build/sources/readers/frequency_list.h"

@@ -18,7 +18,6 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // Returns `definition` cut to at most `max_bytes`. Whole trailing lines are dropped when that
 // still leaves at least `min_lines` lines; otherwise the text is cut inside a line at a UTF-8
 // character boundary (never leaving half of a line break behind).
-std::string CutDefinition(std::string_view definition, size_t min_lines = 1,
-                          size_t max_bytes = kMaxDefinitionBytes);
+std::string CutDefinition(std::string_view definition, size_t min_lines = 1, size_t max_bytes = kMaxDefinitionBytes);
 
 }  // namespace glossa::lxd_build
