@@ -48,6 +48,9 @@ constexpr CommonReading kCommonReadings[] = {
     {"数", "shu4"},
     {"落", "luo4"},
     {"和", "he2"},
+    // One reading, but the everyday meaning is not the first gloss.
+    {"月", "yue4", "month"},
+    {"热", "re4", "hot"},
 };
 
 }  // namespace
