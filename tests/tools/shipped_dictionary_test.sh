@@ -43,7 +43,7 @@ expect_entry would 会
 expect_entry into 进入
 expect_entry gonna 将要
 expect_entry died 死 "die 的过去式"
-expect_entry lots 不少
+expect_entry lots 很多
 expect_entry ones 一
 expect_entry seriously 严重地
 expect_entry colour 颜色

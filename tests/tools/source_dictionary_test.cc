@@ -1,4 +1,4 @@
-#include "tools/lxd_build/sources/source_dictionary.h"
+#include "tools/lxd_build/sources/builders/source_dictionary.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "tools/lxd_build/sources/cedict_reader.h"
-#include "tools/lxd_build/sources/cedict_usage.h"
-#include "tools/lxd_build/sources/chinese_builder.h"
-#include "tools/lxd_build/sources/chinese_word_counts.h"
-#include "tools/lxd_build/sources/cmudict_reader.h"
-#include "tools/lxd_build/sources/definition_cutter.h"
-#include "tools/lxd_build/sources/english_builder.h"
-#include "tools/lxd_build/sources/frequency_list.h"
-#include "tools/lxd_build/sources/gloss_cleaner.h"
-#include "tools/lxd_build/sources/inflection.h"
-#include "tools/lxd_build/sources/phonetic_encoder.h"
-#include "tools/lxd_build/sources/pinyin.h"
-#include "tools/lxd_build/sources/spelling_variants.h"
-#include "tools/lxd_build/sources/wordnet_reader.h"
+#include "tools/lxd_build/sources/analysis/cedict_usage.h"
+#include "tools/lxd_build/sources/analysis/gloss_cleaner.h"
+#include "tools/lxd_build/sources/analysis/inflection.h"
+#include "tools/lxd_build/sources/analysis/spelling_variants.h"
+#include "tools/lxd_build/sources/builders/chinese_builder.h"
+#include "tools/lxd_build/sources/builders/english_builder.h"
+#include "tools/lxd_build/sources/format/definition_cutter.h"
+#include "tools/lxd_build/sources/format/phonetic_encoder.h"
+#include "tools/lxd_build/sources/format/pinyin.h"
+#include "tools/lxd_build/sources/readers/cedict_reader.h"
+#include "tools/lxd_build/sources/readers/chinese_word_counts.h"
+#include "tools/lxd_build/sources/readers/cmudict_reader.h"
+#include "tools/lxd_build/sources/readers/frequency_list.h"
+#include "tools/lxd_build/sources/readers/wordnet_reader.h"
 
 namespace glossa::lxd_build {
 namespace {
@@ -42,7 +42,14 @@ TEST(PhoneticEncoderTest, CodesArpabetWithStressBeforeTheOnset) {
       {"TH IH1 NG K", "ZiNk"},
       {"JH AH1 JH", "dGRdG"},
       {"IH0 K S T R IY1 M", "ik`stri:m"},  // "k s t r": the onset is "s t r"
-      {"AE1 P AH0 L Q", ""},               // not ARPAbet
+      // An r-coloured vowel before a vowel: the r is said and begins the next syllable.
+      {"S ER0 EH1 N D ER0", "sE`rendE"},
+      {"HH ER1 IY0", "`hRri"},
+      {"M EH1 M ER0 IY0", "`memEri"},
+      // Compounds: the secondary mark at the seam, not before the longest onset.
+      {"S P EY1 S K R AE2 F T", "`speis.krAft"},
+      {"HH EH1 D EY2 K", "`hed.eik"},
+      {"AE1 P AH0 L Q", ""},  // not ARPAbet
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -68,6 +75,11 @@ TEST(PinyinTest, MarksTheToneOnTheRightVowel) {
       {"An1 hui1", "Ān huī"},  // capitals keep their case
       {"san1 D", "sān D"},
       {"r5", "r"},
+      {"na4 r5", "nàr"},  // erhua joins the syllable before it
+      {"yi1 dian3 r5", "yī diǎnr"},
+      {"zhi1dao5", "zhīdao"},  // run together, as inside glosses
+      {"m2", "m\u0301"},       // syllabic m and n carry the mark
+      {"n4", "n\u0300"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MarkPinyin(c.numbered), c.marked) << c.numbered;
@@ -107,6 +119,14 @@ TEST(GlossCleanerTest, KeepsTranslationsAndDropsReferences) {
       {"abbr. for 書經|书经[Shu1 jing1]", "", 0},
       {"also written 于[yu2]", "", 0},
       {"Jack (name)", "Jack", kNotePersonName},
+      // A bracket that completes the word names a longer expression; one that explains does not.
+      {"prime (time)", "prime", kNoteNarrowed | kNoteQualified},
+      {"physical (suffering)", "physical", kNoteNarrowed | kNoteQualified},
+      {"hair (on the head)", "hair", kNoteNarrowed},
+      {"(cooked) rice", "rice", kNoteNone},  // a modifier before the noun names the thing itself
+      {"to affect (usually adversely)", "affect", kNoteVerb},
+      {"(derog.) country bumpkin", "country bumpkin", kNoteRegister | kNoteShunned},
+      {"to refer to; compare (cf.)", "refer to", kNoteVerb},
   };
   for (const auto& c : cases) {
     const std::vector<GlossPiece> pieces = CleanGloss(c.raw);
@@ -370,6 +390,25 @@ TEST(ChineseBuilderTest, MergesReadingsUnderOneSimplifiedHeadword) {
   EXPECT_EQ(chinese.at("长"), "[cháng]\\n" + std::string(200, 'l'));  // the last line went whole
 }
 
+TEST(ChineseBuilderTest, PutsTheEverydayReadingAndMeaningFirst) {
+  std::vector<CedictEntry> cedict = {
+      {"大夫", "大夫", "da4 fu1", {"senior official (in imperial China)", "official"}, {}},
+      {"大夫", "大夫", "dai4 fu5", {"doctor; physician"}, {}},
+      {"一點", "一点", "yi1 dian3", {"a bit; a little"}, {}},
+      {"一點兒", "一点儿", "yi1 dian3 r5", {"erhua variant of 一點|一点[yi1 dian3]"}, {}},
+      {"老", "老", "lao3", {"prefix used before the surname of a person", "old (of people)"}, {}},
+      {"都", "都", "du1", {"capital city", "metropolis"}, {}},
+      {"都", "都", "dou1", {"all; both"}, {}},
+  };
+  const auto chinese = ByHeadword(BuildChinesePart(cedict, CedictUsage(cedict)));
+  // A reading whose senses are dated gives way, even with more glosses.
+  EXPECT_EQ(chinese.at("大夫"), "[dài fu, dà fū]\\ndoctor; physician\\nsenior official (in imperial China)\\nofficial");
+  // Erhua is one syllable, and a variant shows what the word it varies means.
+  EXPECT_EQ(chinese.at("一点儿"), "[yī diǎnr]\\na bit; a little\\nerhua variant of 一点");
+  EXPECT_EQ(chinese.at("老"), "[lǎo]\\nold (of people)\\nprefix used before the surname of a person");
+  EXPECT_EQ(chinese.at("都"), "[dōu, dū]\\nall; both\\ncapital city\\nmetropolis");  // the hand-checked reading
+}
+
 TEST(EnglishBuilderTest, InvertsGlossesIntoRankedTranslations) {
   const std::vector<CedictEntry> cedict = {
       {"蘋果", "苹果", "ping2 guo3", {"apple"}, {}},
@@ -461,16 +500,16 @@ TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   fixture.AddSynset(kAdverb, {"seriously"}, {3});
   fixture.AddSynset(kNoun, {"color"}, {10});
   fixture.AddSynset(kNoun, {"mathematics", "math"}, {4, 1});
-  fixture.AddSynset(kNoun, {"lawyer", "attorney"}, {15, 2});
+  fixture.AddSynset(kNoun, {"lawyer", "barrister"}, {15, 2});
   fixture.AddSynset(kNoun, {"facility"}, {2});
   WordNet wordnet;
   fixture.LoadInto(&wordnet);
   // Only words the pronouncing dictionary knows may borrow from a base word or a synonym.
   const Pronunciations pron = {
-      {"seriously", "S IH1 R IY0 AH0 S L IY0"}, {"math", "M AE1 TH"}, {"attorney", "AH0 T ER1 N IY0"}};
-  const std::vector<WordCount> frequencies = {{"would", 10},   {"serious", 9}, {"seriously", 8},   {"color", 7},
-                                              {"colour", 6},   {"math", 5},    {"mathematics", 4}, {"lawyer", 3},
-                                              {"attorney", 2}, {"facility", 1}};
+      {"seriously", "S IH1 R IY0 AH0 S L IY0"}, {"math", "M AE1 TH"}, {"barrister", "B EH1 R IH0 S T ER0"}};
+  const std::vector<WordCount> frequencies = {{"would", 10},    {"serious", 9}, {"seriously", 8},   {"color", 7},
+                                              {"colour", 6},    {"math", 5},    {"mathematics", 4}, {"lawyer", 3},
+                                              {"barrister", 2}, {"facility", 1}};
   const CedictUsage usage(cedict);
   const auto english = ByHeadword(BuildEnglishPart({cedict, usage, pron, wordnet, frequencies, counts}));
 
@@ -478,7 +517,7 @@ TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   EXPECT_EQ(english.at("seriously"), "/`siriEsli/\\nadv. 严重地");          // made from its adjective
   EXPECT_EQ(english.at("colour"), "n. 颜色");                               // the American spelling's
   EXPECT_EQ(english.at("math"), "/mAZ/\\nn. 数学\\n*\\nsyn. mathematics");  // clipped from a synonym
-  EXPECT_EQ(english.count("attorney"), 0u);      // a synonym spelled otherwise may mean another sense
+  EXPECT_EQ(english.count("barrister"), 0u);     // a synonym spelled otherwise may mean another sense
   EXPECT_EQ(english.at("facility"), "n. 设施");  // a gloss of its plural
 }
 

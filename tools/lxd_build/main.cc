@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "dict/lxd_writer.h"
+#include "platform/atomic_file.h"
 #include "platform/program_folder.h"
-#include "tools/lxd_build/sources/source_dictionary.h"
+#include "platform/whole_file.h"
+#include "tools/lxd_build/sources/builders/source_dictionary.h"
 #include "tools/lxd_build/tsv_input.h"
 
 namespace {
@@ -40,26 +41,29 @@ std::string FolderOf(const std::string& path) {
 
 bool FileExists(const std::string& path) { return std::ifstream(path).good(); }
 
-// The installer ships a gzip copy of the dictionary.
+// The installer ships a gzip copy of the dictionary. It replaces any earlier copy whole, so an
+// interrupted build never leaves a truncated archive beside a good dictionary.
 bool WriteGzipCopy(const std::string& source, const std::string& target, std::string* error) {
-  std::ifstream in(source, std::ios::binary);
-  const std::string temp = target + ".tmp";
-  gzFile out = gzopen(temp.c_str(), "wb9");
-  if (!in || out == nullptr) {
-    if (out != nullptr) gzclose(out);
-    *error = "cannot write " + target;
+  std::string data;
+  if (!glossa::ReadWholeFile(source, &data, size_t{1} << 30)) {
+    *error = "cannot read back " + source;
     return false;
   }
-  std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  while (ok && in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    const auto n = static_cast<unsigned>(in.gcount());
-    if (n > 0) ok = gzwrite(out, buffer.data(), n) == static_cast<int>(n);
+  z_stream stream{};
+  constexpr int kGzipWindowBits = 15 + 16;  // 16 asks zlib for a gzip header
+  if (deflateInit2(&stream, 9, Z_DEFLATED, kGzipWindowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    *error = "cannot compress " + target;
+    return false;
   }
-  ok = (gzclose(out) == Z_OK) && ok && !in.bad();
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
+  std::string packed(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(data.data());
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  const int status = deflate(&stream, Z_FINISH);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END || !glossa::ReplaceFileAtomically(target, packed.data(), packed.size())) {
     *error = "cannot write " + target;
     return false;
   }
@@ -179,9 +183,8 @@ int BuildFromSources(const Options& options) {
     std::fprintf(stderr, "lxd-build: %s\n", error.c_str());
     return 1;
   }
-  std::ofstream credits(folder + "lxdict-credits.txt", std::ios::binary | std::ios::trunc);
-  credits << dictionary.credits;
-  if (!credits.flush()) {
+  if (!glossa::ReplaceFileAtomically(folder + "lxdict-credits.txt", dictionary.credits.data(),
+                                     dictionary.credits.size())) {
     std::fprintf(stderr, "lxd-build: cannot write %slxdict-credits.txt\n", folder.c_str());
     return 1;
   }

@@ -1,21 +1,27 @@
 // TSV reader for lxd-build.
 #include "tools/lxd_build/tsv_input.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <string_view>
+
+#include "platform/whole_file.h"
 
 namespace glossa::lxd_build {
 
 bool ReadTsv(const std::string& path, TsvInput* input, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot open: " + std::strerror(errno);
+  // Hand-made TSV files are far below this; the bound keeps a wrong path (a device, a disk
+  // image) from being read whole.
+  constexpr size_t kMaxTsvBytes = size_t{1} << 30;
+  std::string text;
+  if (const WholeFileError why = ReadWholeFile(path, kMaxTsvBytes, &text); why != WholeFileError::kNone) {
+    *error = path + ": cannot open: " + WholeFileErrorText(why);
     return false;
   }
-  std::string line;
   size_t number = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
@@ -29,10 +35,6 @@ bool ReadTsv(const std::string& path, TsvInput* input, std::string* error) {
     if (tab == 0) return fail("empty headword");
     input->records.push_back({line.substr(0, tab), line.substr(tab + 1)});
     input->lines.push_back(number);
-  }
-  if (in.bad()) {
-    *error = path + ": read error";
-    return false;
   }
   return true;
 }

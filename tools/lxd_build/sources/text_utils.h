@@ -8,9 +8,6 @@
 
 namespace glossa::lxd_build {
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string* out);
-
 // Decodes the code point at `*pos` and advances past it. An ill-formed byte decodes as U+FFFD
 // and advances by one, so callers can never loop forever on bad input.
 char32_t NextCodePoint(std::string_view text, size_t* pos);

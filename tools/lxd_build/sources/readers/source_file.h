@@ -1,0 +1,13 @@
+// Reading one open data set file whole, with one message shape for every reader.
+#pragma once
+
+#include <string>
+
+namespace glossa::lxd_build {
+
+// Reads the data file at `path` into *out. On failure sets *error to "cannot read WHAT PATH (why)"
+// and returns false. Files over 256 MB are refused: the largest data set file is a tenth of that,
+// so anything bigger is not the file the reader expects.
+bool ReadSourceFile(const std::string& path, const std::string& what, std::string* out, std::string* error);
+
+}  // namespace glossa::lxd_build
