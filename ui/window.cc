@@ -13,23 +13,27 @@
 #include "ui/controls.h"
 #include "ui/message_loop.h"
 #include "ui/remote_window.h"
+#include "ui/ui_thread.h"
 #include "ui/win_api.h"
 
 namespace glossa::ui {
 
-// Handles to windows. Lookups of a window object happen on the UI thread; the set of live handles
-// is also read by PostMessage from other threads, hence the lock.
+// Handles to windows. Window objects are only touched on the UI thread; the handles, and whether
+// each is a top-level window, are also read by PostMessage from any thread, hence the lock. Whether a
+// window is top-level is fixed when it is created, so it is copied in here rather than read from
+// the live object by other threads.
 class WindowRegistry {
  public:
+  // Never destroyed, like the loop: posting threads may look handles up while the process exits.
   static WindowRegistry& Get() {
-    static WindowRegistry registry;
-    return registry;
+    static WindowRegistry* const registry = new WindowRegistry;
+    return *registry;
   }
-  HWND Add(CMzWnd* window) {
+  HWND Add(CMzWnd* window, bool top_level) {
     std::lock_guard<std::mutex> lock(mutex_);
     const HWND hwnd = next_++;
     if (next_ == HWND_BROADCAST) ++next_;
-    windows_[hwnd] = window;
+    windows_[hwnd] = Entry{window, top_level};
     order_.push_back(hwnd);
     return hwnd;
   }
@@ -41,19 +45,40 @@ class WindowRegistry {
   CMzWnd* Find(HWND hwnd) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second;
+    return it == windows_.end() ? nullptr : it->second.window;
   }
-  std::vector<CMzWnd*> InOrder() {
+  bool Contains(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return windows_.contains(hwnd);
+  }
+  // In creation order; the objects only for the UI thread to use.
+  std::vector<CMzWnd*> Windows(bool top_level_only) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<CMzWnd*> out;
-    for (HWND h : order_) out.push_back(windows_[h]);
+    for (HWND h : order_) {
+      const Entry& e = windows_[h];
+      if (!top_level_only || e.top_level) out.push_back(e.window);
+    }
+    return out;
+  }
+  // Any thread.
+  std::vector<HWND> TopLevelHandles() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<HWND> out;
+    for (HWND h : order_) {
+      if (windows_[h].top_level) out.push_back(h);
+    }
     return out;
   }
 
  private:
+  struct Entry {
+    CMzWnd* window = nullptr;
+    bool top_level = false;
+  };
   std::mutex mutex_;
   HWND next_ = 1;
-  std::unordered_map<HWND, CMzWnd*> windows_;
+  std::unordered_map<HWND, Entry> windows_;
   std::vector<HWND> order_;
 };
 
@@ -66,9 +91,13 @@ std::string g_publish_scope;
 std::function<void()> g_screen_needed;
 }  // namespace
 
-void SetScreenNeeded(std::function<void()> callback) { g_screen_needed = std::move(callback); }
+void SetScreenNeeded(std::function<void()> callback) {
+  AssertUiThread();
+  g_screen_needed = std::move(callback);
+}
 
 void SetWindowClassScope(const std::string& scope) {
+  AssertUiThread();
   g_publish_scope = scope;
   SetRemoteWindowScope(scope);
 }
@@ -76,30 +105,35 @@ void SetWindowClassScope(const std::string& scope) {
 uint64_t SceneVersion() { return g_scene_version.load(); }
 void MarkSceneChanged() { g_scene_version.fetch_add(1); }
 
-CMzWnd* FromHandle(HWND hwnd) { return hwnd == 0 ? nullptr : WindowRegistry::Get().Find(hwnd); }
-bool IsWindow(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
-
-std::vector<CMzWnd*> TopLevelWindows() {
-  std::vector<CMzWnd*> out;
-  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
-    if (w->GetParent() == 0 || (w->GetStyle() & WS_POPUP) != 0) out.push_back(w);
-  }
-  return out;
+CMzWnd* FromHandle(HWND hwnd) {
+  AssertUiThread();
+  return hwnd == 0 ? nullptr : WindowRegistry::Get().Find(hwnd);
 }
 
-std::vector<CMzWnd*> ModalWindows() { return g_modal_stack; }
+bool IsWindow(HWND hwnd) { return hwnd != 0 && WindowRegistry::Get().Contains(hwnd); }
+
+std::vector<CMzWnd*> TopLevelWindows() {
+  AssertUiThread();
+  return WindowRegistry::Get().Windows(true);
+}
+
+std::vector<CMzWnd*> ModalWindows() {
+  AssertUiThread();
+  return g_modal_stack;
+}
 
 CMzWnd::CMzWnd() = default;
 
 CMzWnd::~CMzWnd() { DestroyWindow(); }
 
 BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, uint32_t style, uint32_t) {
+  AssertUiThread();
   if (m_hWnd != 0) return 0;
   parent_ = parent;
   id_ = id;
   style_ = style;
   rect_ = RECT{x, y, x + width, y + height};
-  m_hWnd = WindowRegistry::Get().Add(this);
+  m_hWnd = WindowRegistry::Get().Add(this, parent == 0 || (style & WS_POPUP) != 0);
   MarkSceneChanged();
   if (g_screen_needed) std::exchange(g_screen_needed, nullptr)();
   // Main windows are findable by class from other processes of the same program.
@@ -121,6 +155,7 @@ BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, ui
 
 void CMzWnd::DestroyWindow() {
   if (m_hWnd == 0) return;
+  AssertUiThread();
   if (modal_depth_ > 0) EndModal(0);
   Loop().KillTimers(m_hWnd);
   WindowRegistry::Get().Remove(m_hWnd);
@@ -178,11 +213,13 @@ RECT CMzWnd::GetScreenRect() const {
 }
 
 void CMzWnd::MoveWindow(int x, int y, int width, int height) {
+  AssertUiThread();
   rect_ = RECT{x, y, x + width, y + height};
   MarkSceneChanged();
 }
 
 void CMzWnd::Show(bool show, bool) {
+  AssertUiThread();
   if (visible_ != show) {
     visible_ = show;
     MarkSceneChanged();
@@ -197,11 +234,13 @@ bool CMzWnd::IsShownOnScreen() const {
 }
 
 void CMzWnd::SetWindowText(std::u16string_view text) {
+  AssertUiThread();
   title_ = text;
   MarkSceneChanged();
 }
 
 void CMzWnd::AddUiWin(UiWin* control) {
+  AssertUiThread();
   if (std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return;
   control->owner_ = this;
   controls_.push_back(control);
@@ -209,14 +248,16 @@ void CMzWnd::AddUiWin(UiWin* control) {
 }
 
 void CMzWnd::RemoveUiWin(UiWin* control) {
+  AssertUiThread();
   std::erase(controls_, control);
   control->owner_ = nullptr;
   MarkSceneChanged();
 }
 
 std::vector<CMzWnd*> CMzWnd::Children() const {
+  AssertUiThread();
   std::vector<CMzWnd*> out;
-  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
+  for (CMzWnd* w : WindowRegistry::Get().Windows(false)) {
     if (w->parent_ == m_hWnd && (w->style_ & WS_POPUP) == 0) out.push_back(w);
   }
   return out;
@@ -233,7 +274,9 @@ void CMzWnd::KillTimer(UINT id) {
 }
 
 int CMzWnd::DoModal() {
+  AssertUiThread();
   if (m_hWnd == 0) return 0;
+  const MessageLoop::RunScope scope(Loop());
   modal_ended_ = false;
   modal_result_ = 0;
   ++modal_depth_;
@@ -243,7 +286,8 @@ int CMzWnd::DoModal() {
   const HWND self = m_hWnd;
   while (!modal_ended_) {
     if (!Loop().GetMessage(&msg)) {
-      Loop().Quit(static_cast<int>(msg.wParam));  // the outer loop must see the quit as well
+      // The outer loop must see the quit as well (a stalled loop tells every loop so by itself).
+      if (static_cast<int>(msg.wParam) != MessageLoop::kStalledExitCode) Loop().Quit(static_cast<int>(msg.wParam));
       break;
     }
     if (!PreTranslateAppMessage(&msg)) DispatchMessage(msg);
@@ -259,6 +303,7 @@ int CMzWnd::DoModal() {
 }
 
 void CMzWnd::EndModal(int result) {
+  AssertUiThread();
   modal_result_ = result;
   modal_ended_ = true;
   if (modal_depth_ > 0 && m_hWnd == 0) --modal_depth_;
@@ -269,6 +314,7 @@ void CMzWnd::EndModal(int result) {
 }
 
 bool CMzWnd::SetForegroundWindow() {
+  AssertUiThread();
   if (m_hWnd == 0) return false;
   if (g_display_raiser) g_display_raiser();
   MarkSceneChanged();
@@ -276,6 +322,7 @@ bool CMzWnd::SetForegroundWindow() {
 }
 
 void DispatchMessage(const MSG& msg) {
+  AssertUiThread();
   if (msg.message == WM_QUIT) return;
   CMzWnd* window = FromHandle(msg.hwnd);
   if (window != nullptr) window->MzDefWndProc(msg.message, msg.wParam, msg.lParam);
@@ -285,7 +332,16 @@ void DispatchMessage(const MSG& msg) {
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == HWND_BROADCAST) {
-    for (CMzWnd* w : TopLevelWindows()) PostMessage(w->m_hWnd, message, wParam, lParam);
+    // Only handles are taken here; each copy is delivered on the UI thread, and one whose window
+    // is gone by then is dropped.
+    for (HWND h : WindowRegistry::Get().TopLevelHandles()) {
+      MSG msg;
+      msg.hwnd = h;
+      msg.message = message;
+      msg.wParam = wParam;
+      msg.lParam = lParam;
+      Loop().Post(msg);
+    }
     return true;
   }
   if (!IsWindow(hwnd)) return false;
@@ -299,6 +355,7 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  AssertUiThread();
   CMzWnd* window = FromHandle(hwnd);
   return window == nullptr ? 0 : window->MzDefWndProc(message, wParam, lParam);
 }
@@ -306,17 +363,22 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exit_code) { Loop().Quit(exit_code); }
 
 UINT RegisterWindowMessage(std::u16string_view name) {
-  static std::mutex mutex;
-  static std::map<std::u16string, UINT, std::less<>> names;
-  std::lock_guard<std::mutex> lock(mutex);
-  const auto it = names.find(name);
-  if (it != names.end()) return it->second;
-  const UINT number = kFirstRegisteredMessage + static_cast<UINT>(names.size());
-  names.emplace(std::u16string(name), number);
+  // Any thread, and never destroyed: a worker may register its message while the process exits.
+  struct Names {
+    std::mutex mutex;
+    std::map<std::u16string, UINT, std::less<>> numbers;
+  };
+  static Names* const names = new Names;
+  std::lock_guard<std::mutex> lock(names->mutex);
+  const auto it = names->numbers.find(name);
+  if (it != names->numbers.end()) return it->second;
+  const UINT number = kFirstRegisteredMessage + static_cast<UINT>(names->numbers.size());
+  names->numbers.emplace(std::u16string(name), number);
   return number;
 }
 
 HWND FindWindow(std::u16string_view class_name) {
+  AssertUiThread();
   for (CMzWnd* w : TopLevelWindows()) {
     if (w->GetMzClassName() == class_name) return w->m_hWnd;
   }
@@ -324,6 +386,7 @@ HWND FindWindow(std::u16string_view class_name) {
 }
 
 bool ShowWindow(HWND hwnd, int command) {
+  AssertUiThread();
   if (hwnd >= kFirstRemoteHandle) return command == SW_SHOW && ShowRemoteWindow(hwnd);
   CMzWnd* window = FromHandle(hwnd);
   if (window == nullptr) return false;
@@ -332,19 +395,25 @@ bool ShowWindow(HWND hwnd, int command) {
 }
 
 bool IsWindowVisible(HWND hwnd) {
+  AssertUiThread();
   const CMzWnd* window = hwnd >= kFirstRemoteHandle ? nullptr : FromHandle(hwnd);
   return window != nullptr && window->IsVisible();
 }
 
 bool SetForegroundWindow(HWND hwnd) {
+  AssertUiThread();
   if (hwnd >= kFirstRemoteHandle) return ShowRemoteWindow(hwnd);
   CMzWnd* window = FromHandle(hwnd);
   return window != nullptr && window->SetForegroundWindow();
 }
 
-void SetDisplayRaiser(std::function<void()> raise) { g_display_raiser = std::move(raise); }
+void SetDisplayRaiser(std::function<void()> raise) {
+  AssertUiThread();
+  g_display_raiser = std::move(raise);
+}
 
 void OpenExternalUrl(const std::string& url) {
+  AssertUiThread();
   if (g_url_opener) {
     g_url_opener(url);
   } else {
@@ -352,6 +421,9 @@ void OpenExternalUrl(const std::string& url) {
   }
 }
 
-void SetExternalUrlOpener(std::function<void(const std::string&)> opener) { g_url_opener = std::move(opener); }
+void SetExternalUrlOpener(std::function<void(const std::string&)> opener) {
+  AssertUiThread();
+  g_url_opener = std::move(opener);
+}
 
 }  // namespace glossa::ui

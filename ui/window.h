@@ -1,5 +1,6 @@
 // Windows of the UI framework: retained state (rectangle, visibility, text, controls), message
-// dispatch, timers and modal loops. All members are for the UI thread only.
+// dispatch, timers and modal loops. All members are for the UI thread only (ui/ui_thread.h), and
+// check so in debug builds; only IsWindow may be called from any thread.
 #pragma once
 
 #include <functional>
