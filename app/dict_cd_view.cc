@@ -42,9 +42,7 @@ constexpr int kFirstRowHeight = 70;
 // A finger that moves farther than this after going down scrolls the list instead of tapping.
 constexpr int kListScrollSlop = 10;
 
-WPARAM ListNotifyWParam(int id, int phase) {
-  return static_cast<WPARAM>((static_cast<uint32_t>(phase) << 16) | static_cast<uint16_t>(id));
-}
+using ui::ListNotifyWParam;
 
 
 }  // namespace
@@ -242,13 +240,15 @@ LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       break;
     case WM_MZ_LIST_NOTIFY:
-      if (static_cast<int>(wParam & 0xFFFF) == kIdSuggestionList) {
-        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), ui::PointX(lParam), ui::PointY(lParam));
+      if (ui::ListNotifyId(wParam) == kIdSuggestionList) {
+        OnListNotify(ui::ListNotifyPhase(wParam), ui::PointX(lParam), ui::PointY(lParam));
       }
       break;
-    case WM_LINK:
-      OnLink(static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam));
+    case WM_LINK: {
+      const LinkMessage link = DecodeLink(wParam, lParam);
+      OnLink(link.kind, link.text);
       break;
+    }
     default:
       // WM_NET_FIRST_CONNECT, WM_AUDIO_READY and the playback events are answered once the usage
       // report and the pronunciation exist.
@@ -395,7 +395,7 @@ void cDictCdView::ChooseSuggestion(int row) {
   Invalidate();
 }
 
-void cDictCdView::OnLink(int kind, const char16_t* text) {
+void cDictCdView::OnLink(int kind, std::u16string_view text) {
   switch (kind) {
     case kLinkOnlineSearch:
       // The online search for the current phrase of SharedResultPages() (handler mode 0) goes here
@@ -406,7 +406,7 @@ void cDictCdView::OnLink(int kind, const char16_t* text) {
       // network client exists.
       break;
     case kLinkWord:
-      if (text != nullptr) ShowLinkedWord(text);
+      ShowLinkedWord(text);
       // The online search for the linked word (handler mode 0) follows here once the network client exists.
       break;
     case kLinkSpeech:

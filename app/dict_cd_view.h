@@ -16,13 +16,11 @@
 
 namespace glossa {
 
-// The framework's notification of a list touch: wParam low word the list's id, high word the
-// phase; lParam the point in window coordinates (x low word, y high word).
-inline constexpr UINT WM_MZ_LIST_NOTIFY = 0xFFF10002u;
-// Touch phases of WM_MZ_LIST_NOTIFY.
-inline constexpr int kListFingerDown = 1;
-inline constexpr int kListFingerUp = 2;  // without movement, and not ending a scroll
-inline constexpr int kListCancel = 4;    // the touch became a scroll
+// The list notification (WM_MZ_LIST_NOTIFY and its phases) is the framework's: ui/win_types.h.
+using ui::kListCancel;
+using ui::kListFingerDown;
+using ui::kListFingerUp;
+using ui::WM_MZ_LIST_NOTIFY;
 
 // 1 when the last suggestion build of the dictionary view found words, 0 when it found none. The
 // online result counts a forced network query from it, possibly on the network worker.
@@ -95,7 +93,7 @@ class cDictCdView : public cDictView {
   // Turns the list's raw touches into the framework's list notifications.
   void TrackListTouch(ui::TouchPhase phase, int x, int y);
   // A tapped "app:" link of the shown page (WM_LINK); `text` is only valid during the call.
-  void OnLink(int kind, const char16_t* text);
+  void OnLink(int kind, std::u16string_view text);
   // Shows the local entry of a linked word, or the not-found page, with the word in the box.
   void ShowLinkedWord(std::u16string_view word);
   void StepHistory(bool older);

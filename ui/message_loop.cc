@@ -123,6 +123,7 @@ bool MessageLoop::TakeReady(Entry* entry, uint32_t* wait_ms) {
 
 bool MessageLoop::PeekMessage(MSG* msg) {
   AssertUiThread();
+  msg->payload.reset();  // the previous message is done with: free its payload now, not after a wait
   if (Stalled()) {
     *msg = MSG{};
     msg->message = WM_QUIT;
@@ -142,7 +143,7 @@ bool MessageLoop::PeekMessage(MSG* msg) {
       *msg = MSG{};
       return true;
     }
-    *msg = entry.msg;
+    *msg = std::move(entry.msg);
     return true;
   }
 }

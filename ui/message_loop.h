@@ -28,11 +28,12 @@ class MessageLoop {
 
   MessageLoop();
 
-  // Any thread.
+  // Any thread. The queue shares the message's payload until the message is taken.
   void Post(const MSG& msg);
   void PostTask(Task task);
   void Quit(int exit_code);
 
+  // GetMessage and PeekMessage overwrite *msg, releasing the payload of the message it held.
   // UI thread. Waits for the next message and returns it; tasks and due timers that come first
   // are handled on the way. Returns false for WM_QUIT (`msg->wParam` holds the exit code).
   bool GetMessage(MSG* msg);

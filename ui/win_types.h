@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace glossa::ui {
 
@@ -33,6 +34,11 @@ struct MSG {
   uint32_t time = 0;  // milliseconds of the UI clock
   int x = 0;          // pointer position in work-area coordinates
   int y = 0;
+  // What wParam or lParam points at, for a message posted with a payload (see PostMessage in
+  // ui/win_api.h). The message owns it: the queue and every copy share it, and it is freed with the
+  // last copy, so once the message was handled, dropped (its window gone, the pre-filter consumed
+  // it) or refused. A handler may move the payload's contents out during the call.
+  std::shared_ptr<void> payload;
 };
 
 // A point in a message's lParam: x in the low word, y in the high word, each a signed 16-bit value.
@@ -55,6 +61,18 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_USER = 0x0400;
 // The framework's command message: wParam carries the control id (low word).
 inline constexpr UINT WM_MZ_COMMAND = 0xFFF10001u;
+// The framework's notification of a list touch: wParam the list's id (low word) and the phase
+// (high word), see ListNotifyWParam; lParam the point in window coordinates (PackPoint).
+inline constexpr UINT WM_MZ_LIST_NOTIFY = 0xFFF10002u;
+// Touch phases of WM_MZ_LIST_NOTIFY.
+inline constexpr int kListFingerDown = 1;
+inline constexpr int kListFingerUp = 2;  // without movement, and not ending a scroll
+inline constexpr int kListCancel = 4;    // the touch became a scroll
+inline constexpr WPARAM ListNotifyWParam(int list_id, int phase) {
+  return static_cast<WPARAM>((static_cast<uint32_t>(phase) << 16) | static_cast<uint16_t>(list_id));
+}
+inline constexpr int ListNotifyId(WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
+inline constexpr int ListNotifyPhase(WPARAM wParam) { return static_cast<int>((wParam >> 16) & 0xFFFF); }
 // Registered messages are numbered from here up, like the system's.
 inline constexpr UINT kFirstRegisteredMessage = 0xC000;
 

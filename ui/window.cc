@@ -331,25 +331,26 @@ void DispatchMessage(const MSG& msg) {
 // --- Window-system calls ----------------------------------------------------------------------
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return PostMessage(hwnd, message, wParam, lParam, nullptr);
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload) {
+  MSG msg;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.payload = std::move(payload);
   if (hwnd == HWND_BROADCAST) {
     // Only handles are taken here; each copy is delivered on the UI thread, and one whose window
-    // is gone by then is dropped.
+    // is gone by then is dropped. The copies share the payload.
     for (HWND h : WindowRegistry::Get().TopLevelHandles()) {
-      MSG msg;
       msg.hwnd = h;
-      msg.message = message;
-      msg.wParam = wParam;
-      msg.lParam = lParam;
       Loop().Post(msg);
     }
     return true;
   }
   if (!IsWindow(hwnd)) return false;
-  MSG msg;
   msg.hwnd = hwnd;
-  msg.message = message;
-  msg.wParam = wParam;
-  msg.lParam = lParam;
   Loop().Post(msg);
   return true;
 }
