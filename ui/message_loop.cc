@@ -22,6 +22,7 @@ MessageLoop& Loop() {
 }
 
 void MessageLoop::SetClock(Clock clock) {
+  AssertUiThread();
   std::lock_guard<std::mutex> lock(mutex_);
   clock_ = std::move(clock);
 }

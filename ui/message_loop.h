@@ -1,6 +1,6 @@
 // The UI thread's message queue: posted messages, framework tasks, timers and nested loops.
 //
-// Threads: Post, PostTask, Quit, Wake and SetClock may be called from any thread. Everything else
+// Threads: Post, PostTask, Quit and Wake may be called from any thread. Everything else
 // (GetMessage, timers, pumping, run scopes, the stall guard) belongs to the UI thread (see
 // ui/ui_thread.h) and checks so in debug builds. The process's loop (Loop()) is never destroyed, so
 // a thread may post to it at any moment, even while the process exits.
@@ -49,8 +49,8 @@ class MessageLoop {
 
   // UI thread.
   uint32_t Now() const { return clock_(); }
-  // Tests drive time themselves; the default is the steady clock. The clock is also called from
-  // posting threads (to stamp messages), so it must be safe to call from any thread.
+  // UI thread. Tests drive time themselves; the default is the steady clock. The clock is also
+  // called from posting threads (to stamp messages), so it must be safe to call from any thread.
   void SetClock(Clock clock);
   static uint32_t SteadyNow();
   // Wakes a waiting GetMessage, e.g. after a test clock moved.
