@@ -6,10 +6,14 @@
 # Arguments go to every ctest run (e.g. -R PATTERN). Exits non-zero when any run failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+SECONDS=0
+phase() { echo "test: $1 after ${SECONDS} s"; }
 scripts/setup.sh
+phase "main tree set up and built"
 
 status=0
 ctest --test-dir build --output-on-failure -j2 "$@" || status=1
+phase "main tree tested"
 
 # Configures (once) and builds a sanitizer tree: only the named test executables and what they need.
 build_sanitized() {
@@ -20,12 +24,14 @@ build_sanitized() {
   fi
   echo "test: building $dir ($sanitizer): $*"
   cmake --build "$dir" -j2 --target "$@"
+  phase "$dir built"
 }
 
 # Any finding fails its test: ASan and UBSan stop at the first report, leaks included.
 build_sanitized build-asan address glossa_tests glossa_ui_tests glossa_shell_tests glossa_installer_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j2 "$@" || status=1
+phase "build-asan tested"
 
 # The display server's tests stay out of this run for now: its stream test misses "event: bye" in
 # about one run of 30 under ThreadSanitizer, and the display's rewrite of its streams replaces
@@ -33,5 +39,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 build_sanitized build-tsan thread glossa_ui_tests glossa_shell_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build-tsan --output-on-failure -j2 -L threads -E '^DisplayServer' "$@" || status=1
+phase "build-tsan tested"
 
 exit "$status"
