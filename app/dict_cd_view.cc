@@ -185,7 +185,7 @@ void cDictCdView::SetStatusText(std::u16string_view text) {
 }
 
 void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
-  switch (static_cast<int>(wParam & 0xFFFF)) {
+  switch (ui::CommandId(wParam)) {
     case kIdSearch: {
       if (input_.HasFocus()) input_.SetFocus(false);
       const std::u16string text = GetInputText();

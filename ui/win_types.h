@@ -61,6 +61,7 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_USER = 0x0400;
 // The framework's command message: wParam carries the control id (low word).
 inline constexpr UINT WM_MZ_COMMAND = 0xFFF10001u;
+inline constexpr int CommandId(WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
 // The framework's notification of a list touch: wParam the list's id (low word) and the phase
 // (high word), see ListNotifyWParam; lParam the point in window coordinates (PackPoint).
 inline constexpr UINT WM_MZ_LIST_NOTIFY = 0xFFF10002u;

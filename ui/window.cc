@@ -103,7 +103,12 @@ void SetWindowClassScope(const std::string& scope) {
 }
 
 uint64_t SceneVersion() { return g_scene_version.load(); }
-void MarkSceneChanged() { g_scene_version.fetch_add(1); }
+// Every change of the retained state (windows and controls alike) comes through here, so the check
+// also catches a control changed from another thread.
+void MarkSceneChanged() {
+  AssertUiThread();
+  g_scene_version.fetch_add(1);
+}
 
 CMzWnd* FromHandle(HWND hwnd) {
   AssertUiThread();

@@ -135,6 +135,7 @@ void SetScreenNeeded(std::function<void()> callback);
 void DispatchMessage(const MSG& msg);
 
 // A counter bumped by every change that the display should redraw; the display compares it.
+// SceneVersion: any thread. MarkSceneChanged: UI thread, like the changes it marks.
 uint64_t SceneVersion();
 void MarkSceneChanged();
 

@@ -13,6 +13,7 @@
 
 #include "tests/ui/test_windows.h"
 #include "ui/app.h"
+#include "ui/controls.h"
 #include "ui/headless_driver.h"
 #include "ui/message_loop.h"
 #include "ui/ui_thread.h"
@@ -125,6 +126,10 @@ TEST(UiThreadDeathTest, UiOnlyCallsAbortOffTheUiThread) {
       {"look a window up", [] { FromHandle(1); }},
       {"send a message", [] { SendMessage(1, WM_TEST); }},
       {"set a timer", [] { Loop().SetTimer(1, 1, 10); }},
+      {"change a control", [] {
+         UiButton button;
+         button.SetText(u"x");
+       }},
       {"pump the loop",
        [] {
          MSG msg;
