@@ -126,7 +126,8 @@ TEST(UiThreadDeathTest, UiOnlyCallsAbortOffTheUiThread) {
       {"look a window up", [] { FromHandle(1); }},
       {"send a message", [] { SendMessage(1, WM_TEST); }},
       {"set a timer", [] { Loop().SetTimer(1, 1, 10); }},
-      {"change a control", [] {
+      {"change a control",
+       [] {
          UiButton button;
          button.SetText(u"x");
        }},
