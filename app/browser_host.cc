@@ -152,8 +152,7 @@ bool BrowserHost::DispatchLink(std::u16string_view url) {
     const size_t at = address.find(m.marker);
     if (at == std::u16string::npos) continue;
     if (m.kind >= 0) {
-      ui::SendMessage(GetParent(), WM_LINK, static_cast<WPARAM>(m.kind),
-                      reinterpret_cast<LPARAM>(address.c_str() + at + m.text_offset));
+      SendLink(GetParent(), static_cast<LinkKind>(m.kind), std::u16string_view(address).substr(at + m.text_offset));
       return true;
     }
     if (tap == 1 && ui::MzMessageBoxV2(GetParent(), kExternalLinkQuestion, ui::MZ_MB_QUESTION, 1) == 1) {
@@ -266,9 +265,11 @@ LRESULT BrowserHost::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       browser_.SetPos(0, 0, GetWidth(), GetHeight());
       return 0;
-    case WM_RESULT_PAGE:
-      OnResultPage(reinterpret_cast<const char*>(wParam), lParam != 0);
+    case WM_RESULT_PAGE: {
+      const ResultPageMessage page = DecodeResultPage(wParam, lParam);
+      OnResultPage(page.page, page.encyclopedia);
       return 0;
+    }
     case WM_DRAG_SCROLL:
       StartGlide(static_cast<int>(lParam));
       return 0;

@@ -9,25 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/messages.h"
 #include "ui/controls.h"
 #include "ui/window.h"
 
 namespace glossa {
-
-// Messages of the host (see also app/messages.h).
-inline constexpr UINT WM_DRAG_SCROLL = 0x595;        // to the host: a flick ended, lParam = last drag delta
-inline constexpr UINT WM_SHOW_PENDING_PAGE = 0x598;  // to the host: ShowPendingOnlinePage
-inline constexpr UINT WM_PAGE_SHOWN = 0x599;         // to the view, posted before an online page is written
-
-// wParam of WM_LINK: which "app:" marker the activated address carries.
-enum LinkKind : int {
-  kLinkOnlineSearch = 0,   // "app:cx:LX_search"; lParam: the address from "LX_search" on
-  kLinkMoreSentences = 1,  // "app:lj:more_sentence"; lParam: the address from "more_sentence" on
-  kLinkWord = 2,           // "app:link:"; lParam: the text behind it
-  kLinkSpeech = 3,         // "app:fy:LX_speech"; lParam: the address from "LX_speech" on
-  kLinkEncyclopedia = 4,   // "app:bk:"; lParam: the text behind it
-  kLinkReviewWord = 5,     // "app:wb:"; lParam: the text behind it
-};
 
 // The question asked before a web link leaves the program.
 inline constexpr char16_t kExternalLinkQuestion[] = u"确定使用外部浏览器程序打开此链接?";

@@ -175,7 +175,7 @@ void cDictCdView::SetStatusText(std::u16string_view text) {
 }
 
 void cDictCdView::OnMzCommand(WPARAM wParam, LPARAM) {
-  switch (static_cast<int>(wParam & 0xFFFF)) {
+  switch (ui::CommandId(wParam)) {
     case kIdSearch: {
       if (input_.HasFocus()) input_.SetFocus(false);
       const std::u16string text = GetInputText();
@@ -224,13 +224,15 @@ LRESULT cDictCdView::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       Invalidate();
       break;
     case ui::WM_MZ_LIST_NOTIFY:
-      if (static_cast<int>(wParam & 0xFFFF) == kIdSuggestionList) {
-        OnListNotify(static_cast<int>((wParam >> 16) & 0xFFFF), static_cast<int>(lParam));
+      if (ui::ListNotifyId(wParam) == kIdSuggestionList) {
+        OnListNotify(ui::ListNotifyCode(wParam), static_cast<int>(lParam));
       }
       break;
-    case WM_LINK:
-      OnLink(static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam));
+    case WM_LINK: {
+      const LinkMessage link = DecodeLink(wParam, lParam);
+      OnLink(link.kind, link.text);
       break;
+    }
     default:
       // WM_NET_FIRST_CONNECT, WM_AUDIO_READY and the playback events are answered once the usage
       // report and the pronunciation exist.
@@ -333,7 +335,7 @@ void cDictCdView::ChooseSuggestion(int row) {
   Invalidate();
 }
 
-void cDictCdView::OnLink(int kind, const char16_t* text) {
+void cDictCdView::OnLink(int kind, std::u16string_view text) {
   switch (kind) {
     case kLinkOnlineSearch:
       // The online search for the current phrase of SharedResultPages() (handler mode 0) goes here
@@ -344,7 +346,7 @@ void cDictCdView::OnLink(int kind, const char16_t* text) {
       // network client exists.
       break;
     case kLinkWord:
-      if (text != nullptr) ShowLinkedWord(text);
+      ShowLinkedWord(text);
       // The online search for the linked word (handler mode 0) follows here once the network client exists.
       break;
     case kLinkSpeech:

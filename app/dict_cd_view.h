@@ -84,7 +84,7 @@ class cDictCdView : public cDictView {
   // box's text and the current word. The caller shows the pages.
   void ShowLocalEntry(std::u16string* definition, const std::u16string& headword);
   // A tapped "app:" link of the shown page (WM_LINK); `text` is only valid during the call.
-  void OnLink(int kind, const char16_t* text);
+  void OnLink(int kind, std::u16string_view text);
   // Shows the local entry of a linked word, or the not-found page, with the word in the box.
   void ShowLinkedWord(std::u16string_view word);
   void StepHistory(bool older);

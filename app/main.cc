@@ -79,7 +79,9 @@ bool PrepareProgramFolder(const std::string& given, std::string* folder, std::st
 }
 
 // SIGINT and SIGTERM end the program the way closing it does. They are blocked in every thread
-// and taken here, so the handling runs as ordinary code on the UI thread.
+// and taken here, so the handling runs as ordinary code on the UI thread. The thread is never
+// joined: it may post while main returns and statics are destroyed, which is safe because the
+// loop and the window registry are never destroyed.
 void StartSignalThread() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   glossa::SetCurrentPlatform(std::move(platform));
+  // Raised on whatever thread lends the storage; the broadcast only copies window handles there and
+  // every window gets the notice on the UI thread.
   glossa::CurrentPlatform().usb->set_on_lent_to_host(
       [](uint32_t message) { glossa::ui::PostMessage(glossa::ui::HWND_BROADCAST, message, 0, 0); });
 

@@ -59,21 +59,20 @@ LRESULT CK3DictMainWnd::MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
       case WM_UPDATE_RESULT:
         EndWait();
-        if (wParam == 0) {
-          ui::SendMessage(m_hWnd, WM_UPDATE_ANSWER, 1, reinterpret_cast<LPARAM>(m_updateAddress.c_str()));
-        } else {
-          ui::SendMessage(m_hWnd, WM_UPDATE_ANSWER, 0, 0);
-        }
+        SendUpdateAnswer(m_hWnd, wParam == 0, wParam == 0 ? m_updateAddress : std::string());
         break;
-      case WM_UPDATE_ANSWER:
-        if (wParam != 0) {
-          if (ui::MzMessageBoxV2(m_hWnd, u"发现新版本，是否立即下载？", ui::MZ_MB_QUESTION, 1) == 1 && lParam != 0) {
-            ui::OpenExternalUrl(reinterpret_cast<const char*>(lParam));
+      case WM_UPDATE_ANSWER: {
+        const UpdateAnswerMessage answer = DecodeUpdateAnswer(wParam, lParam);
+        if (answer.newer) {
+          if (ui::MzMessageBoxV2(m_hWnd, u"发现新版本，是否立即下载？", ui::MZ_MB_QUESTION, 1) == 1 &&
+              !answer.address.empty()) {
+            ui::OpenExternalUrl(std::string(answer.address));
           }
         } else {
           ui::MzMessageBoxV2(m_hWnd, u"未发现新版本", ui::MZ_MB_INFORMATION, 1);
         }
         break;
+      }
       case WM_UPDATE_FAILED:
         EndWait();
         ui::MzMessageBoxV2(m_hWnd, wParam != 0 ? u"数据通信错误，请稍后再试!" : u"网络连接异常，请稍后再试!",

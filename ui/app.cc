@@ -4,6 +4,7 @@
 #include <map>
 
 #include "ui/message_loop.h"
+#include "ui/ui_thread.h"
 #include "ui/window.h"
 
 namespace glossa::ui {
@@ -20,6 +21,8 @@ CMzApp::~CMzApp() {
 }
 
 int CMzApp::Run() {
+  AssertUiThread();
+  const MessageLoop::RunScope scope(Loop());
   MSG msg;
   while (Loop().GetMessage(&msg)) {
     if (!PreTranslateMessage(&msg)) DispatchMessage(msg);
@@ -28,18 +31,32 @@ int CMzApp::Run() {
 }
 
 int RunApplication(CMzApp& app) {
+  AssertUiThread();
   if (app.Init()) app.Run();
   return app.Done();
 }
 
-BOOL PreTranslateAppMessage(MSG* msg) { return g_app == nullptr ? 0 : g_app->PreTranslateMessage(msg); }
+BOOL PreTranslateAppMessage(MSG* msg) {
+  AssertUiThread();
+  return g_app == nullptr ? 0 : g_app->PreTranslateMessage(msg);
+}
 
-void MzGetWorkArea(RECT* area) { *area = g_work_area; }
-void MzSetWorkArea(const RECT& area) { g_work_area = area; }
+void MzGetWorkArea(RECT* area) {
+  AssertUiThread();
+  *area = g_work_area;
+}
+void MzSetWorkArea(const RECT& area) {
+  AssertUiThread();
+  g_work_area = area;
+}
 int MzGetParam(int index) {
+  AssertUiThread();
   const auto it = g_params.find(index);
   return it == g_params.end() ? 0 : it->second;
 }
-void MzSetParam(int index, int value) { g_params[index] = value; }
+void MzSetParam(int index, int value) {
+  AssertUiThread();
+  g_params[index] = value;
+}
 
 }  // namespace glossa::ui

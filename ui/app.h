@@ -1,4 +1,5 @@
-// The application object of the UI framework and the framework's entry.
+// The application object of the UI framework and the framework's entry. Everything here is for the
+// UI thread (ui/ui_thread.h); the thread that calls RunApplication is the UI thread.
 #pragma once
 
 #include "ui/win_types.h"

@@ -248,7 +248,7 @@ int UiListEx::CalcIndexOfPos(int, int y) const {
 void UiListEx::Notify(int code, int row) {
   if (GetParentWindow() == nullptr) return;
   SendMessage(GetParentWindow()->m_hWnd, WM_MZ_LIST_NOTIFY,
-              static_cast<WPARAM>((static_cast<uint32_t>(code) << 16) | static_cast<uint16_t>(GetID())),
+              ListNotifyWParam(GetID(), code),
               static_cast<LPARAM>(row));
 }
 

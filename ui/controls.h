@@ -28,6 +28,11 @@ inline constexpr int kListTap = 2;     // a finger went up on the selected row w
 inline constexpr int kListChoose = 3;  // that tap hit the row tapped last: the row is chosen (after kListTap)
 inline constexpr int kListCancel = 4;  // the touch became a scroll: the selection is cleared
 inline constexpr int kListHold = 5;    // the finger stayed on the row for the hold time
+inline constexpr WPARAM ListNotifyWParam(int list_id, int code) {
+  return static_cast<WPARAM>((static_cast<uint32_t>(code) << 16) | static_cast<uint16_t>(list_id));
+}
+inline constexpr int ListNotifyId(WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
+inline constexpr int ListNotifyCode(WPARAM wParam) { return static_cast<int>((wParam >> 16) & 0xFFFF); }
 
 // Press-and-hold of a control other than a list: wParam the control's id (sent to its window).
 inline constexpr UINT WM_MZ_HOLD = 0xFFF10003u;

@@ -1,6 +1,12 @@
 // A display stand-in for tests.
 #include "ui/headless_driver.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "ui/app.h"
 #include "ui/input.h"
 #include "ui/message_loop.h"
@@ -9,13 +15,58 @@
 
 namespace glossa::ui {
 
-HeadlessDriver::HeadlessDriver() {
-  Loop().SetClock([this] { return now_; });
+HeadlessDriver::HeadlessDriver(uint32_t watchdog_ms) : watchdog_ms_(watchdog_ms) {
+  Loop().SetClock([this] { return now_.load(); });
+  Loop().SetStallGuard(watchdog_ms_, [this] { OnStuck(); });
+  watchdog_ = std::thread([this] { WatchUiThread(); });
 }
 
 HeadlessDriver::~HeadlessDriver() {
-  PumpUntilIdle();
+  {
+    const MessageLoop::RunScope scope(Loop());
+    MSG msg;
+    while (Loop().PeekMessage(&msg)) {
+      if (msg.message != WM_QUIT) {
+        if (!PreTranslateAppMessage(&msg)) DispatchMessage(msg);
+      } else if (static_cast<int>(msg.wParam) == MessageLoop::kStalledExitCode) {
+        break;
+      }
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(watchdog_mutex_);
+    stopping_ = true;
+  }
+  watchdog_stop_.notify_all();
+  watchdog_.join();
+  Loop().SetStallGuard(0, nullptr);
   Loop().SetClock(&MessageLoop::SteadyNow);
+}
+
+void HeadlessDriver::OnStuck() {
+  stalled_ = true;
+  std::string modal;
+  for (const CMzWnd* w : ModalWindows()) {
+    modal += (modal.empty() ? "" : ", ") + std::string(w->GetMzClassName().begin(), w->GetMzClassName().end());
+  }
+  ADD_FAILURE() << "HeadlessDriver watchdog: a loop ran for more than " << watchdog_ms_
+                << " ms; ending every loop. Modal windows: " << (modal.empty() ? "none" : modal);
+}
+
+void HeadlessDriver::WatchUiThread() {
+  const uint32_t abort_after = watchdog_ms_ * 3;
+  std::unique_lock<std::mutex> lock(watchdog_mutex_);
+  while (!watchdog_stop_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
+    const uint32_t start = Loop().RunScopeStart();
+    if (watchdog_ms_ == 0 || start == 0) continue;
+    if (static_cast<int32_t>(MessageLoop::SteadyNow() - start) > static_cast<int32_t>(abort_after)) {
+      std::fprintf(stderr,
+                   "HeadlessDriver watchdog: the UI thread has not come back to its loop for %u ms "
+                   "(a handler that never returns?); aborting\n",
+                   abort_after);
+      std::abort();
+    }
+  }
 }
 
 void HeadlessDriver::Pointer(TouchPhase phase, int x, int y) {
@@ -44,6 +95,7 @@ void HeadlessDriver::Close() {
 }
 
 size_t HeadlessDriver::PumpUntilIdle() {
+  const MessageLoop::RunScope scope(Loop());
   size_t dispatched = 0;
   MSG msg;
   while (Loop().PeekMessage(&msg)) {
@@ -60,7 +112,7 @@ size_t HeadlessDriver::PumpUntilIdle() {
 void HeadlessDriver::Advance(uint32_t ms) {
   // Step through time so that repeating timers fire once per interval passed.
   const uint32_t end = now_ + ms;
-  while (now_ < end) {
+  while (now_ < end && !stalled_) {
     now_ += std::min<uint32_t>(10, end - now_);
     PumpUntilIdle();
   }

@@ -1,8 +1,11 @@
 // Queue, timers and waiting of the UI thread.
 #include "ui/message_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+
+#include "ui/ui_thread.h"
 
 namespace glossa::ui {
 
@@ -14,8 +17,51 @@ uint32_t MessageLoop::SteadyNow() {
 MessageLoop::MessageLoop() : clock_(&MessageLoop::SteadyNow) {}
 
 MessageLoop& Loop() {
-  static MessageLoop loop;
-  return loop;
+  static MessageLoop* const loop = new MessageLoop;
+  return *loop;
+}
+
+void MessageLoop::SetClock(Clock clock) {
+  AssertUiThread();
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock_ = std::move(clock);
+}
+
+MessageLoop::RunScope::RunScope(MessageLoop& loop) : loop_(loop) {
+  AssertUiThread("MessageLoop::RunScope");
+  if (loop_.scope_depth_++ == 0) {
+    loop_.scope_start_ = std::chrono::steady_clock::now();
+    loop_.stalled_ = false;
+    loop_.scope_start_ms_.store(std::max<uint32_t>(1, SteadyNow()));
+  }
+}
+
+MessageLoop::RunScope::~RunScope() {
+  if (--loop_.scope_depth_ == 0) {
+    loop_.stalled_ = false;
+    loop_.scope_start_ms_.store(0);
+  }
+}
+
+void MessageLoop::SetStallGuard(uint32_t limit_ms, std::function<void()> on_stuck) {
+  AssertUiThread();
+  stall_limit_ms_ = limit_ms;
+  on_stuck_ = std::move(on_stuck);
+}
+
+bool MessageLoop::Stalled(uint32_t* left_ms) {
+  if (left_ms != nullptr) *left_ms = UINT32_MAX;
+  if (stalled_) return true;
+  if (scope_depth_ == 0 || stall_limit_ms_ == 0) return false;
+  using namespace std::chrono;
+  const auto ran = duration_cast<milliseconds>(steady_clock::now() - scope_start_).count();
+  if (ran < stall_limit_ms_) {
+    if (left_ms != nullptr) *left_ms = static_cast<uint32_t>(stall_limit_ms_ - ran);
+    return false;
+  }
+  stalled_ = true;
+  if (on_stuck_) on_stuck_();
+  return true;
 }
 
 void MessageLoop::Post(const MSG& msg) {
@@ -77,6 +123,14 @@ bool MessageLoop::TakeReady(Entry* entry, uint32_t* wait_ms) {
 }
 
 bool MessageLoop::PeekMessage(MSG* msg) {
+  AssertUiThread();
+  msg->payload.reset();  // the previous message is done with: free its payload now, not after a wait
+  if (Stalled()) {
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    msg->wParam = static_cast<WPARAM>(kStalledExitCode);
+    return true;
+  }
   for (;;) {
     Entry entry;
     uint32_t wait_ms = 0;
@@ -90,15 +144,18 @@ bool MessageLoop::PeekMessage(MSG* msg) {
       *msg = MSG{};
       return true;
     }
-    *msg = entry.msg;
+    *msg = std::move(entry.msg);
     return true;
   }
 }
 
 bool MessageLoop::GetMessage(MSG* msg) {
+  AssertUiThread();
   for (;;) {
     if (PeekMessage(msg)) return msg->message != WM_QUIT;
     if (on_idle) on_idle();
+    uint32_t stall_left_ms = UINT32_MAX;
+    if (Stalled(&stall_left_ms)) continue;  // the next PeekMessage reports it
     std::unique_lock<std::mutex> lock(mutex_);
     Entry entry;
     uint32_t wait_ms = 0;
@@ -106,6 +163,7 @@ bool MessageLoop::GetMessage(MSG* msg) {
       queue_.push_front(std::move(entry));  // arrived while idle work ran; handle it in order
       continue;
     }
+    wait_ms = std::min(wait_ms, stall_left_ms);
     if (wait_ms == UINT32_MAX) {
       ready_.wait(lock);
     } else {
@@ -115,6 +173,7 @@ bool MessageLoop::GetMessage(MSG* msg) {
 }
 
 void MessageLoop::SetTimer(HWND hwnd, UINT id, uint32_t interval_ms) {
+  AssertUiThread();
   std::lock_guard<std::mutex> lock(mutex_);
   const uint32_t due = clock_() + interval_ms;
   for (Timer& t : timers_) {
@@ -128,11 +187,13 @@ void MessageLoop::SetTimer(HWND hwnd, UINT id, uint32_t interval_ms) {
 }
 
 void MessageLoop::KillTimer(HWND hwnd, UINT id) {
+  AssertUiThread();
   std::lock_guard<std::mutex> lock(mutex_);
   std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
 }
 
 void MessageLoop::KillTimers(HWND hwnd) {
+  AssertUiThread();
   std::lock_guard<std::mutex> lock(mutex_);
   std::erase_if(timers_, [&](const Timer& t) { return t.hwnd == hwnd; });
 }

@@ -1,8 +1,10 @@
 // Window-system calls that any code may make: posting and sending messages, quitting the loop,
-// registered messages and finding windows by class name.
+// registered messages and finding windows by class name. Calls not marked "any thread" belong to
+// the UI thread (ui/ui_thread.h) and check so in debug builds.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,17 +12,26 @@
 
 namespace glossa::ui {
 
-// Queues a message for `hwnd` (or every top-level window for HWND_BROADCAST). Safe from any thread.
-// Returns false when the window does not exist.
+// Queues a message for `hwnd`. Any thread. Returns false when the window does not exist. For
+// HWND_BROADCAST one copy is queued for each top-level window that exists at the call (only handles
+// are read, under the registry's lock); every copy is delivered on the UI thread, and a copy whose
+// window is gone by then is dropped.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+// The same for a message whose wParam or lParam points into `payload`: the message takes it over
+// (MSG::payload), and it is freed once the message was handled or dropped, or at once when the
+// post is refused. Messages of the application encode and decode theirs in app/messages.h.
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload);
 
 // Delivers a message at once and returns the window's result. UI thread only; 0 for no window.
+// What wParam and lParam point at is borrowed from the sender for the call.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Ends the innermost running message loop with `exit_code` once the queue reaches the quit message.
+// Any thread.
 void PostQuitMessage(int exit_code);
 
 // Returns the same number (>= kFirstRegisteredMessage) for the same name for the life of the process.
+// Any thread.
 UINT RegisterWindowMessage(std::u16string_view name);
 
 // The first existing top-level window whose class name is `class_name`; failing that, the main

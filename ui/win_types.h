@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace glossa::ui {
 
@@ -33,6 +34,11 @@ struct MSG {
   uint32_t time = 0;  // milliseconds of the UI clock
   int x = 0;          // pointer position in work-area coordinates
   int y = 0;
+  // What wParam or lParam points at, for a message posted with a payload (see PostMessage in
+  // ui/win_api.h). The message owns it: the queue and every copy share it, and it is freed with the
+  // last copy, so once the message was handled, dropped (its window gone, the pre-filter consumed
+  // it) or refused. A handler may move the payload's contents out during the call.
+  std::shared_ptr<void> payload;
 };
 
 // A point in a message's lParam: x in the low word, y in the high word, each a signed 16-bit value.
@@ -55,6 +61,7 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_USER = 0x0400;
 // The framework's command message: wParam carries the control id (low word).
 inline constexpr UINT WM_MZ_COMMAND = 0xFFF10001u;
+inline constexpr int CommandId(WPARAM wParam) { return static_cast<int>(wParam & 0xFFFF); }
 // Registered messages are numbered from here up, like the system's.
 inline constexpr UINT kFirstRegisteredMessage = 0xC000;
 

@@ -13,23 +13,27 @@
 #include "ui/controls.h"
 #include "ui/message_loop.h"
 #include "ui/remote_window.h"
+#include "ui/ui_thread.h"
 #include "ui/win_api.h"
 
 namespace glossa::ui {
 
-// Handles to windows. Lookups of a window object happen on the UI thread; the set of live handles
-// is also read by PostMessage from other threads, hence the lock.
+// Handles to windows. Window objects are only touched on the UI thread; the handles, and whether
+// each is a top-level window, are also read by PostMessage from any thread, hence the lock. Whether a
+// window is top-level is fixed when it is created, so it is copied in here rather than read from
+// the live object by other threads.
 class WindowRegistry {
  public:
+  // Never destroyed, like the loop: posting threads may look handles up while the process exits.
   static WindowRegistry& Get() {
-    static WindowRegistry registry;
-    return registry;
+    static WindowRegistry* const registry = new WindowRegistry;
+    return *registry;
   }
-  HWND Add(CMzWnd* window) {
+  HWND Add(CMzWnd* window, bool top_level) {
     std::lock_guard<std::mutex> lock(mutex_);
     const HWND hwnd = next_++;
     if (next_ == HWND_BROADCAST) ++next_;
-    windows_[hwnd] = window;
+    windows_[hwnd] = Entry{window, top_level};
     order_.push_back(hwnd);
     return hwnd;
   }
@@ -41,19 +45,40 @@ class WindowRegistry {
   CMzWnd* Find(HWND hwnd) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = windows_.find(hwnd);
-    return it == windows_.end() ? nullptr : it->second;
+    return it == windows_.end() ? nullptr : it->second.window;
   }
-  std::vector<CMzWnd*> InOrder() {
+  bool Contains(HWND hwnd) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return windows_.contains(hwnd);
+  }
+  // In creation order; the objects only for the UI thread to use.
+  std::vector<CMzWnd*> Windows(bool top_level_only) {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<CMzWnd*> out;
-    for (HWND h : order_) out.push_back(windows_[h]);
+    for (HWND h : order_) {
+      const Entry& e = windows_[h];
+      if (!top_level_only || e.top_level) out.push_back(e.window);
+    }
+    return out;
+  }
+  // Any thread.
+  std::vector<HWND> TopLevelHandles() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<HWND> out;
+    for (HWND h : order_) {
+      if (windows_[h].top_level) out.push_back(h);
+    }
     return out;
   }
 
  private:
+  struct Entry {
+    CMzWnd* window = nullptr;
+    bool top_level = false;
+  };
   std::mutex mutex_;
   HWND next_ = 1;
-  std::unordered_map<HWND, CMzWnd*> windows_;
+  std::unordered_map<HWND, Entry> windows_;
   std::vector<HWND> order_;
 };
 
@@ -66,40 +91,54 @@ std::string g_publish_scope;
 std::function<void()> g_screen_needed;
 }  // namespace
 
-void SetScreenNeeded(std::function<void()> callback) { g_screen_needed = std::move(callback); }
+void SetScreenNeeded(std::function<void()> callback) {
+  AssertUiThread();
+  g_screen_needed = std::move(callback);
+}
 
 void SetWindowClassScope(const std::string& scope) {
+  AssertUiThread();
   g_publish_scope = scope;
   SetRemoteWindowScope(scope);
 }
 
 uint64_t SceneVersion() { return g_scene_version.load(); }
-void MarkSceneChanged() { g_scene_version.fetch_add(1); }
-
-CMzWnd* FromHandle(HWND hwnd) { return hwnd == 0 ? nullptr : WindowRegistry::Get().Find(hwnd); }
-bool IsWindow(HWND hwnd) { return FromHandle(hwnd) != nullptr; }
-
-std::vector<CMzWnd*> TopLevelWindows() {
-  std::vector<CMzWnd*> out;
-  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
-    if (w->GetParent() == 0 || (w->GetStyle() & WS_POPUP) != 0) out.push_back(w);
-  }
-  return out;
+// Every change of the retained state (windows and controls alike) comes through here, so the check
+// also catches a control changed from another thread.
+void MarkSceneChanged() {
+  AssertUiThread();
+  g_scene_version.fetch_add(1);
 }
 
-std::vector<CMzWnd*> ModalWindows() { return g_modal_stack; }
+CMzWnd* FromHandle(HWND hwnd) {
+  AssertUiThread();
+  return hwnd == 0 ? nullptr : WindowRegistry::Get().Find(hwnd);
+}
+
+bool IsWindow(HWND hwnd) { return hwnd != 0 && WindowRegistry::Get().Contains(hwnd); }
+
+std::vector<CMzWnd*> TopLevelWindows() {
+  AssertUiThread();
+  return WindowRegistry::Get().Windows(true);
+}
+
+std::vector<CMzWnd*> ModalWindows() {
+  AssertUiThread();
+  return g_modal_stack;
+}
 
 CMzWnd::CMzWnd() = default;
 
 CMzWnd::~CMzWnd() { DestroyWindow(); }
 
 BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, uint32_t style, uint32_t) {
+  AssertUiThread();
   if (m_hWnd != 0) return 0;
   parent_ = parent;
   id_ = id;
   style_ = style;
   rect_ = RECT{x, y, x + width, y + height};
-  m_hWnd = WindowRegistry::Get().Add(this);
+  m_hWnd = WindowRegistry::Get().Add(this, parent == 0 || (style & WS_POPUP) != 0);
   MarkSceneChanged();
   if (g_screen_needed) std::exchange(g_screen_needed, nullptr)();
   // Main windows are findable by class from other processes of the same program.
@@ -121,6 +160,7 @@ BOOL CMzWnd::Create(int x, int y, int width, int height, HWND parent, int id, ui
 
 void CMzWnd::DestroyWindow() {
   if (m_hWnd == 0) return;
+  AssertUiThread();
   if (modal_depth_ > 0) EndModal(0);
   Loop().KillTimers(m_hWnd);
   WindowRegistry::Get().Remove(m_hWnd);
@@ -178,6 +218,7 @@ RECT CMzWnd::GetScreenRect() const {
 }
 
 void CMzWnd::MoveWindow(int x, int y, int width, int height) {
+  AssertUiThread();
   rect_ = RECT{x, y, x + width, y + height};
   MarkSceneChanged();
 }
@@ -190,6 +231,7 @@ void TellControlsHidden(const CMzWnd& window) {
 }  // namespace
 
 void CMzWnd::Show(bool show, bool) {
+  AssertUiThread();
   if (visible_ != show) {
     visible_ = show;
     if (!show) TellControlsHidden(*this);
@@ -205,11 +247,13 @@ bool CMzWnd::IsShownOnScreen() const {
 }
 
 void CMzWnd::SetWindowText(std::u16string_view text) {
+  AssertUiThread();
   title_ = text;
   MarkSceneChanged();
 }
 
 void CMzWnd::AddUiWin(UiWin* control) {
+  AssertUiThread();
   if (std::find(controls_.begin(), controls_.end(), control) != controls_.end()) return;
   control->owner_ = this;
   controls_.push_back(control);
@@ -217,6 +261,7 @@ void CMzWnd::AddUiWin(UiWin* control) {
 }
 
 void CMzWnd::RemoveUiWin(UiWin* control) {
+  AssertUiThread();
   control->StopTimer();  // it runs on this window's loop
   std::erase(controls_, control);
   control->owner_ = nullptr;
@@ -224,8 +269,9 @@ void CMzWnd::RemoveUiWin(UiWin* control) {
 }
 
 std::vector<CMzWnd*> CMzWnd::Children() const {
+  AssertUiThread();
   std::vector<CMzWnd*> out;
-  for (CMzWnd* w : WindowRegistry::Get().InOrder()) {
+  for (CMzWnd* w : WindowRegistry::Get().Windows(false)) {
     if (w->parent_ == m_hWnd && (w->style_ & WS_POPUP) == 0) out.push_back(w);
   }
   return out;
@@ -242,7 +288,9 @@ void CMzWnd::KillTimer(UINT id) {
 }
 
 int CMzWnd::DoModal() {
+  AssertUiThread();
   if (m_hWnd == 0) return 0;
+  const MessageLoop::RunScope scope(Loop());
   modal_ended_ = false;
   modal_result_ = 0;
   ++modal_depth_;
@@ -252,7 +300,8 @@ int CMzWnd::DoModal() {
   const HWND self = m_hWnd;
   while (!modal_ended_) {
     if (!Loop().GetMessage(&msg)) {
-      Loop().Quit(static_cast<int>(msg.wParam));  // the outer loop must see the quit as well
+      // The outer loop must see the quit as well (a stalled loop tells every loop so by itself).
+      if (static_cast<int>(msg.wParam) != MessageLoop::kStalledExitCode) Loop().Quit(static_cast<int>(msg.wParam));
       break;
     }
     if (!PreTranslateAppMessage(&msg)) DispatchMessage(msg);
@@ -268,6 +317,7 @@ int CMzWnd::DoModal() {
 }
 
 void CMzWnd::EndModal(int result) {
+  AssertUiThread();
   modal_result_ = result;
   modal_ended_ = true;
   if (modal_depth_ > 0 && m_hWnd == 0) --modal_depth_;
@@ -278,6 +328,7 @@ void CMzWnd::EndModal(int result) {
 }
 
 bool CMzWnd::SetForegroundWindow() {
+  AssertUiThread();
   if (m_hWnd == 0) return false;
   if (g_display_raiser) g_display_raiser();
   MarkSceneChanged();
@@ -285,6 +336,7 @@ bool CMzWnd::SetForegroundWindow() {
 }
 
 void DispatchMessage(const MSG& msg) {
+  AssertUiThread();
   if (msg.message == WM_QUIT) return;
   CMzWnd* window = FromHandle(msg.hwnd);
   if (window == nullptr) return;
@@ -300,21 +352,32 @@ void DispatchMessage(const MSG& msg) {
 // --- Window-system calls ----------------------------------------------------------------------
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (hwnd == HWND_BROADCAST) {
-    for (CMzWnd* w : TopLevelWindows()) PostMessage(w->m_hWnd, message, wParam, lParam);
-    return true;
-  }
-  if (!IsWindow(hwnd)) return false;
+  return PostMessage(hwnd, message, wParam, lParam, nullptr);
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::shared_ptr<void> payload) {
   MSG msg;
-  msg.hwnd = hwnd;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
+  msg.payload = std::move(payload);
+  if (hwnd == HWND_BROADCAST) {
+    // Only handles are taken here; each copy is delivered on the UI thread, and one whose window
+    // is gone by then is dropped. The copies share the payload.
+    for (HWND h : WindowRegistry::Get().TopLevelHandles()) {
+      msg.hwnd = h;
+      Loop().Post(msg);
+    }
+    return true;
+  }
+  if (!IsWindow(hwnd)) return false;
+  msg.hwnd = hwnd;
   Loop().Post(msg);
   return true;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  AssertUiThread();
   CMzWnd* window = FromHandle(hwnd);
   return window == nullptr ? 0 : window->MzDefWndProc(message, wParam, lParam);
 }
@@ -322,17 +385,22 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void PostQuitMessage(int exit_code) { Loop().Quit(exit_code); }
 
 UINT RegisterWindowMessage(std::u16string_view name) {
-  static std::mutex mutex;
-  static std::map<std::u16string, UINT, std::less<>> names;
-  std::lock_guard<std::mutex> lock(mutex);
-  const auto it = names.find(name);
-  if (it != names.end()) return it->second;
-  const UINT number = kFirstRegisteredMessage + static_cast<UINT>(names.size());
-  names.emplace(std::u16string(name), number);
+  // Any thread, and never destroyed: a worker may register its message while the process exits.
+  struct Names {
+    std::mutex mutex;
+    std::map<std::u16string, UINT, std::less<>> numbers;
+  };
+  static Names* const names = new Names;
+  std::lock_guard<std::mutex> lock(names->mutex);
+  const auto it = names->numbers.find(name);
+  if (it != names->numbers.end()) return it->second;
+  const UINT number = kFirstRegisteredMessage + static_cast<UINT>(names->numbers.size());
+  names->numbers.emplace(std::u16string(name), number);
   return number;
 }
 
 HWND FindWindow(std::u16string_view class_name) {
+  AssertUiThread();
   for (CMzWnd* w : TopLevelWindows()) {
     if (w->GetMzClassName() == class_name) return w->m_hWnd;
   }
@@ -340,6 +408,7 @@ HWND FindWindow(std::u16string_view class_name) {
 }
 
 bool ShowWindow(HWND hwnd, int command) {
+  AssertUiThread();
   if (hwnd >= kFirstRemoteHandle) return command == SW_SHOW && ShowRemoteWindow(hwnd);
   CMzWnd* window = FromHandle(hwnd);
   if (window == nullptr) return false;
@@ -348,19 +417,25 @@ bool ShowWindow(HWND hwnd, int command) {
 }
 
 bool IsWindowVisible(HWND hwnd) {
+  AssertUiThread();
   const CMzWnd* window = hwnd >= kFirstRemoteHandle ? nullptr : FromHandle(hwnd);
   return window != nullptr && window->IsVisible();
 }
 
 bool SetForegroundWindow(HWND hwnd) {
+  AssertUiThread();
   if (hwnd >= kFirstRemoteHandle) return ShowRemoteWindow(hwnd);
   CMzWnd* window = FromHandle(hwnd);
   return window != nullptr && window->SetForegroundWindow();
 }
 
-void SetDisplayRaiser(std::function<void()> raise) { g_display_raiser = std::move(raise); }
+void SetDisplayRaiser(std::function<void()> raise) {
+  AssertUiThread();
+  g_display_raiser = std::move(raise);
+}
 
 void OpenExternalUrl(const std::string& url) {
+  AssertUiThread();
   if (g_url_opener) {
     g_url_opener(url);
   } else {
@@ -368,6 +443,9 @@ void OpenExternalUrl(const std::string& url) {
   }
 }
 
-void SetExternalUrlOpener(std::function<void(const std::string&)> opener) { g_url_opener = std::move(opener); }
+void SetExternalUrlOpener(std::function<void(const std::string&)> opener) {
+  AssertUiThread();
+  g_url_opener = std::move(opener);
+}
 
 }  // namespace glossa::ui

@@ -1,5 +1,6 @@
 // Windows of the UI framework: retained state (rectangle, visibility, text, controls), message
-// dispatch, timers and modal loops. All members are for the UI thread only.
+// dispatch, timers and modal loops. All members are for the UI thread only (ui/ui_thread.h), and
+// check so in debug builds; only IsWindow may be called from any thread.
 #pragma once
 
 #include <functional>
@@ -138,6 +139,7 @@ void SetScreenNeeded(std::function<void()> callback);
 void DispatchMessage(const MSG& msg);
 
 // A counter bumped by every change that the display should redraw; the display compares it.
+// SceneVersion: any thread. MarkSceneChanged: UI thread, like the changes it marks.
 uint64_t SceneVersion();
 void MarkSceneChanged();
 

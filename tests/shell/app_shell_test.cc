@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/k3dict_app.h"
 #include "app/messages.h"
@@ -183,6 +184,14 @@ TEST_F(AppShellTest, MessagesAreRoutedAsTheMainWindowPromises) {
   ui::PostMessage(hwnd, WM_UPDATE_RESULT, 1);
   driver_.PumpUntilIdle();
   EXPECT_EQ(ui::DialogHistory().back().text, u"未发现新版本");
+  // A worker's answer hands its download address over with the message; "yes" opens it.
+  std::vector<std::string> opened;
+  ui::SetExternalUrlOpener([&](const std::string& url) { opened.push_back(url); });
+  std::thread([hwnd] { EXPECT_TRUE(PostUpdateAnswer(hwnd, true, "http://example.invalid/new.cab")); }).join();
+  driver_.PumpUntilIdle();
+  ui::SetExternalUrlOpener(nullptr);
+  EXPECT_EQ(ui::DialogHistory().back().text, u"发现新版本，是否立即下载？");
+  EXPECT_EQ(opened, std::vector<std::string>{"http://example.invalid/new.cab"});
 
   // The wordbook's word shown in the dictionary: tab 1 selected and an online lookup posted.
   main.wordbook_view().current_word = u"book";

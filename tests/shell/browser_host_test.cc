@@ -29,7 +29,10 @@ class RecordingView : public ui::CMzWndEx {
   std::vector<UINT> page_messages;  // WM_PAGE_SHOWN, WM_PAGE_FOUND, WM_PAGE_NOT_FOUND in arrival order
 
   LRESULT MzDefWndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_LINK) links.push_back({static_cast<int>(wParam), reinterpret_cast<const char16_t*>(lParam)});
+    if (message == WM_LINK) {
+      const LinkMessage link = DecodeLink(wParam, lParam);
+      links.push_back({link.kind, std::u16string(link.text)});
+    }
     if (message == WM_PAGE_SHOWN || message == WM_PAGE_FOUND || message == WM_PAGE_NOT_FOUND) {
       page_messages.push_back(message);
     }
@@ -155,13 +158,20 @@ TEST_F(BrowserHostTest, OnlinePagesReportFoundOrNotFoundByTheirBodyAndKind) {
       {"<body>无法找到", 0, WM_PAGE_FOUND},              // shorter than the sentence
       {"无法找到您查找的单词或短语", 0, WM_PAGE_FOUND},  // no body
   };
-  for (const Case& c : cases) {
-    view_.page_messages.clear();
-    ui::SendMessage(host_.m_hWnd, WM_RESULT_PAGE, reinterpret_cast<WPARAM>(c.page.c_str()), c.encyclopedia);
-    driver_.PumpUntilIdle();  // the posted WM_PAGE_SHOWN
-    EXPECT_EQ(view_.page_messages, (std::vector<UINT>{c.expected, WM_PAGE_SHOWN})) << c.page;
-    EXPECT_EQ(host_.browser().source(), ui::UiBrowser::Source::kHtml);
-    EXPECT_EQ(host_.browser().html(), c.page);
+  // Sent by a view (the page borrowed) or posted by a worker (the page handed over).
+  for (const bool posted : {false, true}) {
+    for (const Case& c : cases) {
+      view_.page_messages.clear();
+      if (posted) {
+        ASSERT_TRUE(PostResultPage(host_.m_hWnd, c.page, c.encyclopedia != 0));
+      } else {
+        SendResultPage(host_.m_hWnd, c.page, c.encyclopedia != 0);
+      }
+      driver_.PumpUntilIdle();  // the posted WM_PAGE_SHOWN
+      EXPECT_EQ(view_.page_messages, (std::vector<UINT>{c.expected, WM_PAGE_SHOWN})) << c.page;
+      EXPECT_EQ(host_.browser().source(), ui::UiBrowser::Source::kHtml);
+      EXPECT_EQ(host_.browser().html(), c.page);
+    }
   }
 }
 

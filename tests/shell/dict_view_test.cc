@@ -395,7 +395,7 @@ TEST_F(DictViewTest, AWordLinkOfTheEntryShowsThatWordsEntryWithTheWordInTheBox) 
   EXPECT_EQ(ShownHost(view), cDictCdView::kNotFoundPage);
 
   // The links that need the online service leave the view as it is until it exists.
-  ui::SendMessage(view.m_hWnd, WM_LINK, kLinkWord, reinterpret_cast<LPARAM>(u"apple"));
+  SendLink(view.m_hWnd, kLinkWord, u"apple");
   for (const char16_t* address : {u"app:cx:LX_search", u"app:lj:more_sentence", u"app:fy:LX_speech"}) {
     ui::DeliverLink(view.page_host(cDictCdView::kResultPage).browser().key(), address);
   }
