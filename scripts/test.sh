@@ -28,7 +28,8 @@ build_sanitized() {
 }
 
 # Any finding fails its test: ASan and UBSan stop at the first report, leaks included.
-build_sanitized build-asan address glossa_tests glossa_ui_tests glossa_shell_tests glossa_installer_tests
+build_sanitized build-asan address glossa_tests glossa_ui_tests glossa_shell_tests glossa_installer_tests \
+  glossa_platform_tests glossa_device_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j2 "$@" || status=1
 phase "build-asan tested"
