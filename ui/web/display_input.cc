@@ -1,4 +1,4 @@
-// Checks the page's input events and hands them to the framework.
+// Checks the page's input events.
 #include "ui/web/display_input.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text.h"
-#include "ui/input.h"
 
 namespace glossa::ui {
 
@@ -102,27 +101,6 @@ std::optional<InputEvent> ParseInput(std::string_view body, std::string* error) 
   }
   *error = "unknown type";
   return std::nullopt;
-}
-
-void DeliverInput(const InputEvent& event) {
-  switch (event.type) {
-    case InputEvent::Type::kDown:
-      return DeliverPointer(TouchPhase::kDown, event.x, event.y);
-    case InputEvent::Type::kMove:
-      return DeliverPointer(TouchPhase::kMove, event.x, event.y);
-    case InputEvent::Type::kUp:
-      return DeliverPointer(TouchPhase::kUp, event.x, event.y);
-    case InputEvent::Type::kText:
-      return DeliverText(event.key, event.text);
-    case InputEvent::Type::kFocus:
-      return DeliverFocus(event.key, event.focused);
-    case InputEvent::Type::kLink:
-      return DeliverLink(event.key, event.text);
-    case InputEvent::Type::kHome:
-      return DeliverHomeKey();
-    case InputEvent::Type::kClose:
-      return DeliverClose();
-  }
 }
 
 }  // namespace glossa::ui

@@ -1,4 +1,4 @@
-// The page's input events: the JSON the page sends, checked and turned into framework input.
+// The page's input events: the JSON the page sends, checked before anything acts on it.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +33,5 @@ inline constexpr size_t kMaxInputHrefChars = 8192;
 
 // Any thread. nullopt with the reason in *error for anything but one well-formed event.
 std::optional<InputEvent> ParseInput(std::string_view body, std::string* error);
-
-// UI thread: hands the event to the framework.
-void DeliverInput(const InputEvent& event);
 
 }  // namespace glossa::ui

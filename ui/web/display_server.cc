@@ -33,6 +33,7 @@
 
 #include "platform/program_folder.h"
 #include "ui/controls.h"
+#include "ui/input.h"
 #include "ui/message_loop.h"
 #include "ui/scene.h"
 #include "ui/web/display_input.h"
@@ -308,6 +309,28 @@ Reply Status(http::status status, std::string body = {}) {
 
 class Listener;
 class Page;
+
+// UI thread: hands a page's event to the framework.
+void DeliverInput(const InputEvent& event) {
+  switch (event.type) {
+    case InputEvent::Type::kDown:
+      return DeliverPointer(TouchPhase::kDown, event.x, event.y);
+    case InputEvent::Type::kMove:
+      return DeliverPointer(TouchPhase::kMove, event.x, event.y);
+    case InputEvent::Type::kUp:
+      return DeliverPointer(TouchPhase::kUp, event.x, event.y);
+    case InputEvent::Type::kText:
+      return DeliverText(event.key, event.text);
+    case InputEvent::Type::kFocus:
+      return DeliverFocus(event.key, event.focused);
+    case InputEvent::Type::kLink:
+      return DeliverLink(event.key, event.text);
+    case InputEvent::Type::kHome:
+      return DeliverHomeKey();
+    case InputEvent::Type::kClose:
+      return DeliverClose();
+  }
+}
 
 }  // namespace
 
