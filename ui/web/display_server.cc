@@ -753,6 +753,9 @@ void Listener::AcceptReady() {
       ::close(fd);
       continue;
     }
+    // Scene messages are small and follow each other closely; waiting to fill a segment (Nagle)
+    // would hold one back until the page acknowledges the one before.
+    socket.set_option(tcp::no_delay(true), ec);
     std::make_shared<HttpSession>(shared_from_this(), std::move(socket))->Start();
   }
   Accept();
