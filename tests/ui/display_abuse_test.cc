@@ -329,6 +329,25 @@ TEST_F(DisplayAbuseTest, TheOrderlyEndIsQuickWhateverTheConnectionsDo) {
   EXPECT_LE(ThreadCount(), threads_before_ + 1);  // the page client's thread alone
 }
 
+TEST_F(DisplayAbuseTest, APageThatFallsBehindCatchesUpWithTheWholeScene) {
+  PageClient slow(server_.port(), server_.token(), {}, /*paused=*/true);
+  ASSERT_TRUE(slow.ok());
+  // Far more scene than the socket and the page's queue hold, while the page reads nothing.
+  size_t produced = 0;
+  for (int i = 0; i < 1000; ++i) {
+    screen_.button.SetText(std::u16string(30000, static_cast<char16_t>(u'a' + i % 26)) + u"!");
+    driver_.PumpUntilIdle();
+    Loop().on_idle();
+    produced += 30000;
+  }
+  screen_.button.SetText(u"last");
+  slow.Resume();
+  ASSERT_TRUE(PumpUntil([&] { return slow.Scene()["windows"] == driver_.Scene()["windows"]; }))
+      << slow.Scene().dump().substr(0, 300);
+  EXPECT_LT(slow.bytes(), produced / 2);
+  EXPECT_FALSE(slow.Ended());
+}
+
 TEST_F(DisplayAbuseTest, ConnectionsAreCloseOnExec) {
   PageClient page(server_.port(), server_.token());
   ASSERT_TRUE(page.ok());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -23,8 +24,9 @@ namespace glossa::ui::testing {
 class PageClient {
  public:
   // Connects and makes the handshake with the page's own Origin (or `origin`, when given; "-" for
-  // none). ok() tells whether the server took it; status() is the handshake's HTTP status.
-  PageClient(int port, const std::string& token, std::string origin = {}) {
+  // none). ok() tells whether the server took it; status() is the handshake's HTTP status. A
+  // `paused` page reads nothing until Resume().
+  PageClient(int port, const std::string& token, std::string origin = {}, bool paused = false) {
     namespace asio = boost::asio;
     namespace websocket = boost::beast::websocket;
     const std::string host = "127.0.0.1:" + std::to_string(port);
@@ -40,7 +42,7 @@ class PageClient {
     status_ = static_cast<int>(response.result_int());
     if (ec) return;
     ok_ = true;
-    Read();
+    if (!paused) Read();
     thread_ = std::thread([this] { io_.run(); });
   }
 
@@ -49,10 +51,15 @@ class PageClient {
       boost::beast::error_code ec;
       ws_.next_layer().close(ec);
     });
+    work_.reset();
     if (thread_.joinable()) thread_.join();
   }
 
   bool ok() const { return ok_; }
+
+  void Resume() {
+    boost::asio::post(io_, [this] { Read(); });
+  }
   int status() const { return status_; }
 
   // Sends one text (or binary) message.
@@ -119,6 +126,8 @@ class PageClient {
   }
 
   boost::asio::io_context io_;
+  // Keeps the thread running while a paused page has nothing pending.
+  boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work_{io_.get_executor()};
   boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_{io_};
   boost::beast::flat_buffer buffer_;
   std::deque<std::pair<std::string, bool>> outbox_;
