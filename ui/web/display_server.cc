@@ -73,7 +73,7 @@ constexpr auto kPageIdle = std::chrono::seconds(30);
 // Scene messages a page has not taken yet; beyond this, they are replaced by one whole scene.
 constexpr size_t kMaxQueuedBytes = 8u << 20;
 // How long Stop waits for the pages to take their goodbye.
-constexpr auto kGoodbyeWait = std::chrono::milliseconds(1500);
+constexpr auto kGoodbyeWait = std::chrono::milliseconds(1000);
 // Program-folder files larger than this are not documents or their images.
 constexpr uintmax_t kMaxContentFileBytes = 32u << 20;
 

@@ -78,7 +78,7 @@ class DisplayServer {
   void BringToFront();
 
   // Tells the open pages that the program ends ("bye" with "exit"), closes every connection, stops
-  // both listeners and gives Loop().on_idle back. Waits at most about 1.5 s for the pages to take
+  // both listeners and gives Loop().on_idle back. Waits at most about a second for the pages to take
   // their goodbye, whatever the connections do. Idempotent.
   void Stop();
 
