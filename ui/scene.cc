@@ -122,8 +122,8 @@ ScenePieces SplitScene(const json& scene) {
 }
 
 std::string FullSceneMessage(const ScenePieces& scene) {
-  std::string out = R"({"type":"scene","version":)" + std::to_string(scene.version) +
-                    R"(,"work_area":)" + scene.work_area + R"(,"tops":)" + scene.tops + R"(,"windows":)";
+  std::string out = R"({"type":"scene","version":)" + std::to_string(scene.version) + R"(,"work_area":)" +
+                    scene.work_area + R"(,"tops":)" + scene.tops + R"(,"windows":)";
   auto all = [](uint64_t, const std::string&) { return true; };
   AppendPieces(scene.windows, all, &out);
   out += R"(,"controls":)";

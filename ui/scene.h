@@ -9,10 +9,9 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace glossa::ui {
 
@@ -25,10 +24,10 @@ nlohmann::json BuildScene();
 // [handle...]}. Safe to share between threads once built.
 struct ScenePieces {
   uint64_t version = 0;
-  std::string work_area;                       // {"width", "height"}
-  std::string tops;                            // [handle...], bottom first
-  std::map<uint64_t, std::string> windows;     // handle -> window piece
-  std::map<uint64_t, std::string> controls;    // key -> control
+  std::string work_area;                     // {"width", "height"}
+  std::string tops;                          // [handle...], bottom first
+  std::map<uint64_t, std::string> windows;   // handle -> window piece
+  std::map<uint64_t, std::string> controls;  // key -> control
 };
 ScenePieces SplitScene(const nlohmann::json& scene);
 

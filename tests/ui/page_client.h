@@ -11,11 +11,10 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/ui/scene_model.h"
 

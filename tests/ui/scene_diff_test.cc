@@ -12,14 +12,19 @@ namespace {
 using nlohmann::json;
 
 json Control(int key, const std::string& text, int y = 0) {
-  return {{"key", key}, {"kind", "button"}, {"id", key}, {"rect", {0, y, 10, 10}},
-          {"text", text}, {"enabled", true}, {"pressed", false}};
+  return {{"key", key},   {"kind", "button"}, {"id", key},       {"rect", {0, y, 10, 10}},
+          {"text", text}, {"enabled", true},  {"pressed", false}};
 }
 
 // Lists as vectors: a one-element braced list would make a json of its element, not an array.
 json Window(int handle, std::vector<json> controls, std::vector<json> children = {}) {
-  return {{"handle", handle}, {"class", "W" + std::to_string(handle)}, {"title", ""}, {"rect", {0, 0, 480, 720}},
-          {"modal", false}, {"controls", json(controls)}, {"children", json(children)}};
+  return {{"handle", handle},
+          {"class", "W" + std::to_string(handle)},
+          {"title", ""},
+          {"rect", {0, 0, 480, 720}},
+          {"modal", false},
+          {"controls", json(controls)},
+          {"children", json(children)}};
 }
 
 json Scene(uint64_t version, std::vector<json> windows, int height = 720) {
@@ -36,9 +41,9 @@ TEST(SceneDiffTest, APatchHoldsOnlyWhatChangedAndRebuildsTheNewScene) {
   struct Case {
     const char* what;
     json after;
-    std::vector<std::string> parts;       // top-level fields of the patch besides type and version
-    std::vector<std::string> windows;     // handles sent
-    std::vector<std::string> controls;    // keys sent
+    std::vector<std::string> parts;     // top-level fields of the patch besides type and version
+    std::vector<std::string> windows;   // handles sent
+    std::vector<std::string> controls;  // keys sent
     std::vector<uint64_t> removed_windows;
     std::vector<uint64_t> removed_controls;
   };
@@ -46,32 +51,66 @@ TEST(SceneDiffTest, APatchHoldsOnlyWhatChangedAndRebuildsTheNewScene) {
       {"text of one control",
        Scene(2, {Window(1, {Control(10, "A"), Control(11, "b")}, {Window(2, {Control(20, "ok")})}),
                  Window(3, {Control(30, "menu")})}),
-       {"controls"}, {}, {"10"}, {}, {}},
+       {"controls"},
+       {},
+       {"10"},
+       {},
+       {}},
       {"control added",
        Scene(2, {Window(1, {Control(10, "a"), Control(11, "b"), Control(12, "c")}, {Window(2, {Control(20, "ok")})}),
                  Window(3, {Control(30, "menu")})}),
-       {"windows", "controls"}, {"1"}, {"12"}, {}, {}},
+       {"windows", "controls"},
+       {"1"},
+       {"12"},
+       {},
+       {}},
       {"control removed",
        Scene(2, {Window(1, {Control(11, "b")}, {Window(2, {Control(20, "ok")})}), Window(3, {Control(30, "menu")})}),
-       {"windows", "removed_controls"}, {"1"}, {}, {}, {10}},
+       {"windows", "removed_controls"},
+       {"1"},
+       {},
+       {},
+       {10}},
       {"controls reordered",
        Scene(2, {Window(1, {Control(11, "b"), Control(10, "a")}, {Window(2, {Control(20, "ok")})}),
                  Window(3, {Control(30, "menu")})}),
-       {"windows"}, {"1"}, {}, {}, {}},
+       {"windows"},
+       {"1"},
+       {},
+       {},
+       {}},
       {"child window hidden",
        Scene(2, {Window(1, {Control(10, "a"), Control(11, "b")}), Window(3, {Control(30, "menu")})}),
-       {"windows", "removed_windows", "removed_controls"}, {"1"}, {}, {2}, {20}},
+       {"windows", "removed_windows", "removed_controls"},
+       {"1"},
+       {},
+       {2},
+       {20}},
       {"popup hidden",
        Scene(2, {Window(1, {Control(10, "a"), Control(11, "b")}, {Window(2, {Control(20, "ok")})})}),
-       {"tops", "removed_windows", "removed_controls"}, {}, {}, {3}, {30}},
+       {"tops", "removed_windows", "removed_controls"},
+       {},
+       {},
+       {3},
+       {30}},
       {"windows restacked",
        Scene(2, {Window(3, {Control(30, "menu")}),
                  Window(1, {Control(10, "a"), Control(11, "b")}, {Window(2, {Control(20, "ok")})})}),
-       {"tops"}, {}, {}, {}, {}},
+       {"tops"},
+       {},
+       {},
+       {},
+       {}},
       {"work area",
-       Scene(2, {Window(1, {Control(10, "a"), Control(11, "b")}, {Window(2, {Control(20, "ok")})}),
-                 Window(3, {Control(30, "menu")})}, 640),
-       {"work_area"}, {}, {}, {}, {}},
+       Scene(2,
+             {Window(1, {Control(10, "a"), Control(11, "b")}, {Window(2, {Control(20, "ok")})}),
+              Window(3, {Control(30, "menu")})},
+             640),
+       {"work_area"},
+       {},
+       {},
+       {},
+       {}},
   };
   const ScenePieces before = SplitScene(Base());
   for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/text.h"
@@ -65,7 +64,9 @@ std::optional<InputEvent> ParseInput(std::string_view body, std::string* error) 
 
   InputEvent out;
   if (type == "down" || type == "move" || type == "up") {
-    out.type = type == "down" ? InputEvent::Type::kDown : type == "move" ? InputEvent::Type::kMove : InputEvent::Type::kUp;
+    out.type = type == "down"   ? InputEvent::Type::kDown
+               : type == "move" ? InputEvent::Type::kMove
+                                : InputEvent::Type::kUp;
     if (!only({"type", "x", "y"}) || !coordinate("x", &out.x) || !coordinate("y", &out.y)) return std::nullopt;
     return out;
   }
@@ -89,7 +90,8 @@ std::optional<InputEvent> ParseInput(std::string_view body, std::string* error) 
   }
   if (type == "link") {
     out.type = InputEvent::Type::kLink;
-    if (!only({"type", "key", "href"}) || !control_key(&out.key) || !string_field("href", kMaxInputHrefChars, &out.text)) {
+    if (!only({"type", "key", "href"}) || !control_key(&out.key) ||
+        !string_field("href", kMaxInputHrefChars, &out.text)) {
       return std::nullopt;
     }
     return out;

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -248,7 +248,10 @@ bool PercentDecode(std::string_view in, std::string* out) {
       continue;
     }
     auto hex = [](char c) {
-      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      return c >= '0' && c <= '9'   ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : -1;
     };
     if (i + 2 >= in.size()) return false;
     const int high = hex(in[i + 1]);
@@ -460,9 +463,8 @@ class Page : public std::enable_shared_from_this<Page> {
   void Write() {
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(asio::buffer(*out_.front().text), [self = shared_from_this()](beast::error_code ec, size_t) {
-      self->Written(ec);
-    });
+    ws_.async_write(asio::buffer(*out_.front().text),
+                    [self = shared_from_this()](beast::error_code ec, size_t) { self->Written(ec); });
   }
 
   void Written(beast::error_code ec) {
@@ -809,8 +811,8 @@ bool DisplayServer::Impl::PostToIo(std::function<void()> task) {
 
 std::shared_ptr<const std::string> DisplayServer::Impl::FullScene() {
   if (!full_scene) {
-    full_scene = std::make_shared<const std::string>(
-        scene ? FullSceneMessage(*scene) : FullSceneMessage(ScenePieces{0, "{}", "[]", {}, {}}));
+    full_scene = std::make_shared<const std::string>(scene ? FullSceneMessage(*scene)
+                                                           : FullSceneMessage(ScenePieces{0, "{}", "[]", {}, {}}));
   }
   return full_scene;
 }
@@ -923,7 +925,8 @@ Reply DisplayServer::Impl::ServeResource(const std::string& name) {
   // Only [A-Za-z0-9_.-], and no leading dot, which would still name "..", "." or a hidden file.
   const char* type = ImageType(name);
   if (name.empty() || name.size() > 64 || name.front() == '.' || type == nullptr ||
-      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") != std::string::npos) {
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.-") !=
+          std::string::npos) {
     return Status(http::status::not_found);
   }
   std::error_code ec;
