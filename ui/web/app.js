@@ -266,9 +266,8 @@
   socket.addEventListener('message', (e) => {
     if (ended || typeof e.data !== 'string') return;
     const m = JSON.parse(e.data);
-    const handler = handlers[m.type];
-    if (!handler) return;
-    handler(m);
+    if (!Object.hasOwn(handlers, m.type)) return;
+    handlers[m.type](m);
     if ((m.type === 'scene' || m.type === 'patch') && haveScene) {
       render({ version: model.version, work_area: model.work_area, windows: model.tops.map(nested).filter(Boolean) });
     }
