@@ -253,6 +253,19 @@ TEST_F(DisplayAbuseTest, BodiesAreBoundedAsTheyArriveAndNeverDecoded) {
   driver_.PumpUntilIdle();
 }
 
+TEST_F(DisplayAbuseTest, AForbiddenRequestEndsItsConnection) {
+  // Requests piled up behind a refused one, never read: one answer, then the connection ends.
+  Socket s(Connect(server_.port()));
+  std::string requests;
+  for (int i = 0; i < 1000; ++i) requests += "GET / HTTP/1.1\r\nHost: " + Host(server_.port()) + "\r\n\r\n";
+  SendAll(s.fd, requests);
+  const auto start = Clock::now();
+  const std::string answers = Receive(s.fd);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(StatusOf(answers), 403);
+  EXPECT_EQ(answers.find("HTTP/1.1", 1), std::string::npos) << answers;
+}
+
 TEST_F(DisplayAbuseTest, IdleAndTricklingConnectionsDoNotLockThePageOut) {
   // Hundreds of connections that send nothing, on both listeners, and some that trickle a request
   // a byte at a time.

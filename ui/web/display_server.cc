@@ -610,6 +610,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     stream_.socket().close(ec);
   }
 
+  // Waiting for a request, or lingering after the last answer.
   bool waiting() const { return waiting_; }
 
  private:
@@ -659,7 +660,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     DisplayServer::Impl& impl = listener_->impl;
     if (!impl.Allowed(req, path, query, listener_->content, listener_->port)) {
-      return Answer(Status(http::status::forbidden, "forbidden\n"), !req.keep_alive(), head);
+      // And the connection ends, so that requests piled up behind this one cannot keep it busy.
+      return Answer(Status(http::status::forbidden, "forbidden\n"), true, head);
     }
     // Bodies are taken as sent: a coding would have to be undone, and then its size is the
     // sender's to choose.
@@ -707,6 +709,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     if (ec) return;
     stream_.expires_after(kLingerTime);
+    waiting_ = true;  // nothing more for it to do: the first to make room for a new connection
     Drain();
   }
 
