@@ -8,7 +8,7 @@ apt_packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libsqlite3-dev libtinyxml2-dev zlib1g-dev libssl-dev
-  nlohmann-json3-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcpp-httplib-dev libboost-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   chromium fonts-noto-cjk
   imagemagick fonts-dejavu-core

@@ -34,12 +34,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j2 "$@" || status=1
 phase "build-asan tested"
 
-# The display server's tests stay out of this run for now: its stream test misses "event: bye" in
-# about one run of 30 under ThreadSanitizer, and the display's rewrite of its streams replaces
-# those tests. Re-enable them (drop the -E) together with that rewrite.
 build_sanitized build-tsan thread glossa_ui_tests glossa_shell_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-tsan --output-on-failure -j2 -L threads -E '^DisplayServer' "$@" || status=1
+  ctest --test-dir build-tsan --output-on-failure -j2 -L threads "$@" || status=1
 phase "build-tsan tested"
 
 exit "$status"

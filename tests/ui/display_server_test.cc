@@ -1,4 +1,4 @@
-// The display server over real loopback HTTP: request checks, page files, input and the scene stream.
+// The display server over real loopback HTTP: request checks, page files, input and the pages' channel.
 #include "ui/web/display_server.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "tests/ui/page_client.h"
 #include "ui/controls.h"
 #include "ui/headless_driver.h"
 #include "ui/message_loop.h"
@@ -23,6 +24,7 @@ namespace glossa::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PageClient;
 constexpr auto kWait = std::chrono::seconds(5);
 
 class Screen : public CMzWndEx {
@@ -276,37 +278,6 @@ TEST_F(DisplayServerTest, MalformedInputIsRefusedAndReachesNothing) {
   EXPECT_FALSE(screen_.button.IsPressed());
 }
 
-// Collects what an event stream sends, on its own thread.
-class StreamReader {
- public:
-  StreamReader(int port, const std::string& token) : client_("127.0.0.1", port) {
-    client_.set_read_timeout(kWait);
-    done_ = std::async(std::launch::async, [this, token] {
-      client_.Get("/events?token=" + token, [this](const char* data, size_t size) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        text_.append(data, size);
-        return true;
-      });
-    });
-  }
-  ~StreamReader() {
-    client_.stop();
-    done_.wait_for(kWait);
-  }
-  std::string text() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return text_;
-  }
-  bool Has(const std::string& part) { return text().find(part) != std::string::npos; }
-  bool Ended() { return done_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-
- private:
-  httplib::Client client_;
-  std::mutex mutex_;
-  std::string text_;
-  std::future<void> done_;
-};
-
 // The nonce of the script at the head of a served document, checked against the response's policy.
 std::string CheckedNonce(const httplib::Result& result) {
   const std::string& body = result->body;
@@ -422,54 +393,118 @@ TEST_F(DisplayServerTest, LinksReachTheFrameAndWebAddressesOpenInTheNewestPage) 
   driver_.PumpUntilIdle();
   EXPECT_EQ(links, std::vector<std::u16string>{u"app:link:河"});
 
-  StreamReader older(server_.port(), server_.token());
-  ASSERT_TRUE(PumpUntil([&] { return older.Has("event: scene"); }));
-  StreamReader newest(server_.port(), server_.token());
-  ASSERT_TRUE(PumpUntil([&] { return newest.Has("event: scene"); }));
+  PageClient older(server_.port(), server_.token());
+  ASSERT_TRUE(PumpUntil([&] { return older.Has("scene"); }));
+  PageClient newest(server_.port(), server_.token());
+  ASSERT_TRUE(PumpUntil([&] { return newest.Has("scene"); }));
   OpenExternalUrl("file:///etc/passwd");
   OpenExternalUrl("http://www.example.org/a\"b");
-  ASSERT_TRUE(PumpUntil([&] { return newest.Has("event: open"); })) << newest.text();
-  EXPECT_TRUE(newest.Has(R"(event: open)"
-                         "\n"
-                         R"(data: {"url":"http://www.example.org/a\"b"})"));
-  EXPECT_FALSE(newest.Has("passwd"));
-  EXPECT_FALSE(older.Has("event: open"));
+  ASSERT_TRUE(PumpUntil([&] { return newest.Has("open"); }));
+  std::vector<nlohmann::json> opens;
+  for (const auto& m : newest.Messages()) {
+    if (m["type"] == "open") opens.push_back(m);
+  }
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_EQ(opens[0]["url"], "http://www.example.org/a\"b");
+  EXPECT_FALSE(older.Has("open"));
 }
 
-TEST_F(DisplayServerTest, StreamSendsTheSceneItsChangesFocusRequestsAndTheEnd) {
-  StreamReader stream(server_.port(), server_.token());
-  ASSERT_TRUE(PumpUntil([&] { return stream.Has("event: scene\ndata: {"); })) << stream.text();
-  EXPECT_TRUE(stream.Has(R"("kind":"button")"));
-  EXPECT_TRUE(stream.Has(R"("text":"OK")"));
+TEST_F(DisplayServerTest, APageGetsTheSceneThenItsChangesFocusRequestsAndTheEnd) {
+  PageClient page(server_.port(), server_.token());
+  ASSERT_TRUE(page.ok()) << page.status();
+  ASSERT_TRUE(PumpUntil([&] { return page.Has("scene"); }));
+  EXPECT_EQ(page.Scene()["windows"], driver_.Scene()["windows"]);
 
+  // A change comes as a patch that holds the changed control alone, and the page's scene follows.
   screen_.button.SetText(u"确定");
-  ASSERT_TRUE(PumpUntil([&] { return stream.Has(R"("text":"确定")"); })) << stream.text();
+  ASSERT_TRUE(PumpUntil([&] { return page.Has("patch"); }));
+  const auto patch = page.Messages().back();
+  EXPECT_EQ(patch["controls"].size(), 1u) << patch;
+  EXPECT_EQ(patch["controls"][std::to_string(screen_.button.key())]["text"], "确定") << patch;
+  EXPECT_FALSE(patch.contains("windows")) << patch;
+  EXPECT_EQ(page.Scene()["windows"], driver_.Scene()["windows"]);
 
-  // A page that connects later gets the current scene at once.
-  StreamReader late(server_.port(), server_.token());
-  ASSERT_TRUE(PumpUntil([&] { return late.Has(R"("text":"确定")"); })) << late.text();
+  // A page that connects later gets the current scene whole.
+  PageClient late(server_.port(), server_.token());
+  ASSERT_TRUE(PumpUntil([&] { return late.Has("scene"); }));
+  EXPECT_EQ(late.Messages().front()["type"], "scene");
+  EXPECT_EQ(late.Scene()["windows"], driver_.Scene()["windows"]) << late.Messages().front();
 
   server_.BringToFront();
-  ASSERT_TRUE(PumpUntil([&] { return stream.Has("event: focus"); })) << stream.text();
+  ASSERT_TRUE(PumpUntil([&] { return page.Has("focus") && late.Has("focus"); }));
 
-  // Stopping with open streams tells the pages and ends their streams.
+  // Stopping with open pages tells them, and closes their connections in order.
   const auto before = std::chrono::steady_clock::now();
   server_.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - before, kWait);
-  ASSERT_TRUE(PumpUntil([&] { return stream.Ended() && late.Ended(); }));
-  EXPECT_TRUE(stream.Has("event: bye\ndata: exit"));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  ASSERT_TRUE(PumpUntil([&] { return page.Ended() && late.Ended(); }));
+  for (PageClient* p : {&page, &late}) {
+    EXPECT_EQ(p->Messages().back(), (nlohmann::json{{"type", "bye"}, {"reason", "exit"}}));
+    EXPECT_TRUE(p->CleanClose());
+  }
   EXPECT_TRUE(server_.Address().empty());
 }
 
-TEST_F(DisplayServerTest, OnlyTheNewestPagesKeepAStream) {
-  std::vector<std::unique_ptr<StreamReader>> pages;
+TEST_F(DisplayServerTest, PageInputReachesTheProgramAndBadEventsAreRefused) {
+  PageClient page(server_.port(), server_.token());
+  ASSERT_TRUE(page.ok()) << page.status();
+  const std::string key = std::to_string(screen_.edit.key());
+  page.Send(R"({"type":"down","x":20,"y":20})");
+  page.Send(R"({"type":"up","x":20,"y":20})");
+  page.Send(R"({"type":"text","key":)" + key + R"(,"text":"你好"})");
+  page.Send(R"({"type":"down","x":20})");
+  page.Send(R"({"type":"home"})", /*binary=*/true);
+  ASSERT_TRUE(PumpUntil([&] { return !screen_.commands.empty() && screen_.edit.GetText() == u"你好"; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    int refused = 0;
+    for (const auto& m : page.Messages()) refused += m["type"] == "refused";
+    return refused == 2;
+  }));
+  EXPECT_EQ(screen_.homes, 0);
+  // A message over the input limit ends the connection.
+  page.Send(R"({"type":"text","key":)" + key + R"(,"text":")" + std::string(100 * 1024, 'a') + "\"}");
+  ASSERT_TRUE(PumpUntil([&] { return page.Ended(); }));
+  driver_.PumpUntilIdle();
+  EXPECT_EQ(screen_.edit.GetText(), u"你好");
+}
+
+TEST_F(DisplayServerTest, ThePagesChannelChecksTokenHostAndOrigin) {
+  const std::string own = "http://127.0.0.1:" + std::to_string(server_.port());
+  struct Case {
+    const char* what;
+    std::string token;
+    std::string origin;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"own origin", server_.token(), own, true},
+      {"no token", "", own, false},
+      {"content token", server_.content_token(), own, false},
+      {"foreign origin", server_.token(), "http://attacker.example", false},
+      {"content origin", server_.token(), "http://127.0.0.1:" + std::to_string(server_.content_port()), false},
+      {"no origin", server_.token(), "-", false},
+  };
+  for (const Case& c : cases) {
+    PageClient page(server_.port(), c.token, c.origin);
+    EXPECT_EQ(page.ok(), c.ok) << c.what;
+    if (!c.ok) EXPECT_NE(page.status(), 101) << c.what;
+  }
+  // The content listener has no pages.
+  PageClient content(server_.content_port(), server_.content_token(),
+                     "http://127.0.0.1:" + std::to_string(server_.content_port()));
+  EXPECT_FALSE(content.ok());
+}
+
+TEST_F(DisplayServerTest, OnlyTheNewestPagesStayOpen) {
+  std::vector<std::unique_ptr<PageClient>> pages;
   for (int i = 0; i < 5; ++i) {
-    pages.push_back(std::make_unique<StreamReader>(server_.port(), server_.token()));
+    pages.push_back(std::make_unique<PageClient>(server_.port(), server_.token()));
     // Connect one after another so that "oldest" is well defined.
-    ASSERT_TRUE(PumpUntil([&] { return pages.back()->Has("event: scene"); }));
+    ASSERT_TRUE(PumpUntil([&] { return pages.back()->Has("scene"); }));
   }
   ASSERT_TRUE(PumpUntil([&] { return pages.front()->Ended(); }));
-  EXPECT_TRUE(pages.front()->Has("event: bye\ndata: replaced"));
+  EXPECT_EQ(pages.front()->Messages().back(), (nlohmann::json{{"type", "bye"}, {"reason", "replaced"}}));
+  EXPECT_TRUE(pages.front()->CleanClose());
   for (size_t i = 1; i < pages.size(); ++i) EXPECT_FALSE(pages[i]->Ended()) << i;
 }
 

@@ -1,9 +1,11 @@
 // Draws the program's scene and sends the user's input back to it.
 //
-// The program streams its whole scene (windows and controls with rectangles in work-area pixels) as
-// Server-Sent Events; this page keeps one DOM element per window handle and updates it in place, and
-// controls.js does the same for the controls. Hit testing is the program's: the page only reports
-// pointer positions in work-area coordinates.
+// One WebSocket carries both ways: the program sends its scene (windows and controls with rectangles
+// in work-area pixels) whole on connect and then only what changed, and the page sends its input
+// events. The page keeps the scene as a model by window handle and control key, and draws from it:
+// one DOM element per window handle, updated in place, and controls.js does the same for the
+// controls. Hit testing is the program's: the page only reports pointer positions in work-area
+// coordinates.
 'use strict';
 
 (() => {
@@ -19,41 +21,20 @@
   let scale = 1;
   let ended = false;
 
-  // ---- Input: one request at a time, so the program sees events in the order they happened. ----
+  // ---- The channel: input out in the order it happened, the program's messages in. ----
 
-  const queue = [];
-  let sending = false;
+  const socket = new WebSocket(`${location.protocol === 'https:' ? 'wss' : 'ws'}://${location.host}/ws?token=${token}`);
+  const early = []; // events from before the connection opened
 
   function send(event) {
     if (ended) return;
-    const last = queue[queue.length - 1];
-    // While a request is under way, newer positions and texts replace queued ones they make stale.
-    if (last && last.type === event.type && (event.type === 'move' || (event.type === 'text' && last.key === event.key))) {
-      queue[queue.length - 1] = event;
-    } else {
-      queue.push(event);
-    }
-    pump();
+    if (socket.readyState === WebSocket.CONNECTING) early.push(JSON.stringify(event));
+    else if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(event));
   }
 
-  async function pump() {
-    if (sending) return;
-    sending = true;
-    while (queue.length > 0 && !ended) {
-      const event = queue.shift();
-      try {
-        await fetch('/input', {
-          method: 'POST',
-          headers: { 'Content-Type': 'application/json', 'X-Glossa-Token': token },
-          body: JSON.stringify(event),
-          cache: 'no-store',
-        });
-      } catch (e) {
-        // The program has gone; the event stream reports that.
-      }
-    }
-    sending = false;
-  }
+  socket.addEventListener('open', () => {
+    for (const text of early.splice(0)) socket.send(text);
+  });
 
   // ---- Layout: the device frame scaled to fit the browser window, centred. ----
 
@@ -215,7 +196,7 @@
     stage.dataset.version = scene.version;
   }
 
-  // ---- The program's stream ----
+  // ---- The program's messages ----
 
   function end(title, text) {
     ended = true;
@@ -225,34 +206,81 @@
     document.body.dataset.state = 'ended';
   }
 
-  const events = new EventSource(`/events?token=${token}`);
-  events.addEventListener('scene', (e) => {
-    if (!ended) render(JSON.parse(e.data));
-  });
-  events.addEventListener('focus', () => {
-    window.focus();
-    device.classList.add('attention');
-    setTimeout(() => device.classList.remove('attention'), 1200);
-  });
-  // The program's external browser: a new tab, for web addresses only.
-  events.addEventListener('open', (e) => {
-    let url;
-    try {
-      url = new URL(JSON.parse(e.data).url);
-    } catch (err) {
-      return;
+  // The scene as the program last described it: windows by handle (each naming its controls and
+  // children), controls by key, and the top-level windows bottom first.
+  const model = { version: 0, work_area: null, tops: [], windows: new Map(), controls: new Map() };
+
+  function absorb(m, full) {
+    if (full) {
+      model.windows.clear();
+      model.controls.clear();
+      model.tops = [];
     }
-    if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
-    window.open(url.href, '_blank', 'noopener,noreferrer');
+    model.version = m.version;
+    if (m.work_area) model.work_area = m.work_area;
+    if (m.tops) model.tops = m.tops;
+    for (const [handle, w] of Object.entries(m.windows || {})) model.windows.set(handle, w);
+    for (const [key, c] of Object.entries(m.controls || {})) model.controls.set(key, c);
+    for (const handle of m.removed_windows || []) model.windows.delete(String(handle));
+    for (const key of m.removed_controls || []) model.controls.delete(String(key));
+  }
+
+  function nested(handle) {
+    const w = model.windows.get(String(handle));
+    if (!w) return null;
+    return {
+      ...w,
+      controls: w.controls.map((key) => model.controls.get(String(key))).filter(Boolean),
+      children: w.children.map(nested).filter(Boolean),
+    };
+  }
+
+  let haveScene = false;
+  const handlers = {
+    scene(m) {
+      absorb(m, true);
+      haveScene = true;
+    },
+    patch(m) {
+      if (haveScene) absorb(m, false);
+    },
+    focus() {
+      window.focus();
+      device.classList.add('attention');
+      setTimeout(() => device.classList.remove('attention'), 1200);
+    },
+    // The program's external browser: a new tab, for web addresses only.
+    open(m) {
+      let url;
+      try {
+        url = new URL(m.url);
+      } catch (err) {
+        return;
+      }
+      if (url.protocol !== 'http:' && url.protocol !== 'https:') return;
+      window.open(url.href, '_blank', 'noopener,noreferrer');
+    },
+    bye(m) {
+      if (m.reason === 'replaced') end('已在另一页面中打开', '此页面不再更新。');
+      else end('程序已退出', '可以关闭此页面了。');
+      socket.close();
+    },
+    refused(m) {
+      console.warn(`the program refused an input event: ${m.error}`);
+    },
+  };
+
+  socket.addEventListener('message', (e) => {
+    if (ended || typeof e.data !== 'string') return;
+    const m = JSON.parse(e.data);
+    if (!Object.hasOwn(handlers, m.type)) return;
+    handlers[m.type](m);
+    if ((m.type === 'scene' || m.type === 'patch') && haveScene) {
+      render({ version: model.version, work_area: model.work_area, windows: model.tops.map(nested).filter(Boolean) });
+    }
   });
-  events.addEventListener('bye', (e) => {
-    events.close();
-    if (e.data === 'replaced') end('已在另一页面中打开', '此页面不再更新。');
-    else end('程序已退出', '可以关闭此页面了。');
-  });
-  // A stream that breaks without a goodbye means the program is gone (it listens on loopback only).
-  events.addEventListener('error', () => {
-    events.close();
+  // A connection that ends without a goodbye means the program is gone (it listens on loopback only).
+  socket.addEventListener('close', () => {
     if (!ended) end('程序已退出', '可以关闭此页面了。');
   });
 })();

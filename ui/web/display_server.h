@@ -2,14 +2,20 @@
 // input back into framework input. Only loopback, and only for whoever holds the address's token.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 namespace glossa::ui {
 
 // Two HTTP listeners on 127.0.0.1:
-// - the UI listener serves the page (GET /, /app.js, /style.css, /res/NAME), streams the scene as
-//   Server-Sent Events (GET /events) and takes input (POST /input);
+// - the UI listener serves the page (GET /, /app.js, /controls.js, /style.css, /res/NAME) and the
+//   page's WebSocket (GET /ws): one per page, carrying the program's messages out and the page's
+//   input events (ui/web/display_input.h) in, one per message. Out go JSON objects by "type":
+//   "scene" (the whole scene, first), "patch" (what changed since; see ui/scene.h), "focus" (take
+//   the focus), "open" ({"url"}: open a new tab), "refused" ({"error"}: an input event that was not
+//   taken) and "bye" ({"reason": "exit"|"replaced"}) before the connection closes. At most four
+//   pages are open; a new one replaces the oldest. POST /input takes one event too, for tools.
 // - the content listener is the separate origin for the untrusted documents of browser controls
 //   (UiBrowser), shown in frames of the page: GET /c/CTOKEN/doc/KEY/VERSION serves an HTML text and
 //   GET /c/CTOKEN/files/PATH a file of the content root (HTML, CSS, images, audio; no hidden names,
@@ -20,16 +26,22 @@ namespace glossa::ui {
 // Every request must carry its listener's token (query parameter "token" or header "X-Glossa-Token";
 // on the content listener also the path prefix "/c/CTOKEN/") and a Host header naming that listener
 // ("127.0.0.1:PORT" or "localhost:PORT"); a POST carrying an Origin header must come from that same
-// origin. Anything else gets 403. The two listeners have different tokens, so a document, which
-// can read its own address, never learns the UI token.
+// origin, and a WebSocket must carry one. Anything else gets 403. The two listeners have different
+// tokens, so a document, which can read its own address, never learns the UI token.
 //
-// The page POSTs {"type": "link", "key", "href"} for a link in a frame (see DeliverLink). While
+// The page sends {"type": "link", "key", "href"} for a link in a frame (see DeliverLink). While
 // started, the server is the external browser (SetExternalUrlOpener): http(s) addresses reach the
-// newest page as an "open" event, which opens a new tab; others are dropped.
+// newest page as an "open" message, which opens a new tab; others are dropped.
 //
-// Threads: Start and Stop belong to the UI thread (they install and remove Loop().on_idle). The
-// listeners run on their own threads and reach the framework only through Loop().PostTask.
-// BringToFront and the accessors may be called from any thread.
+// Bounds, against whoever can connect without the token: a request's line and header fields take at
+// most 8 KiB and its body 64 KiB, counted as they arrive (chunked or not); bodies with a
+// Content-Encoding are refused; the whole request must arrive within Options::request_deadline;
+// each listener keeps at most 128 connections besides the pages, dropping the oldest idle one for a
+// new one. Connections are close-on-exec.
+//
+// Threads: Start and Stop belong to the UI thread (they install and remove Loop().on_idle). Both
+// listeners and every connection run on one io thread, without blocking, and reach the framework
+// only through Loop().PostTask. BringToFront and the accessors may be called from any thread.
 class DisplayServer {
  public:
   struct Options {
@@ -37,6 +49,9 @@ class DisplayServer {
     std::string web_root;  // folder with index.html, app.js, style.css and res/
     // Folder of the files that documents may use; empty: ProgramFolder() at each request.
     std::string content_root;
+    // How long a connection may take to send one request, head and body (also the idle time of a
+    // kept-alive connection).
+    std::chrono::milliseconds request_deadline{5000};
   };
 
   DisplayServer();
@@ -62,8 +77,9 @@ class DisplayServer {
   // Asks every open page to take the focus (for a second start of the program).
   void BringToFront();
 
-  // Tells the open pages that the program ends, closes their streams, stops both listeners and
-  // gives Loop().on_idle back. Idempotent.
+  // Tells the open pages that the program ends ("bye" with "exit"), closes every connection, stops
+  // both listeners and gives Loop().on_idle back. Waits at most about a second for the pages to take
+  // their goodbye, whatever the connections do. Idempotent.
   void Stop();
 
   struct Impl;  // shared with the listener threads and posted tasks, which may outlive a call
