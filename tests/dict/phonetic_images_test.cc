@@ -18,8 +18,9 @@ namespace {
 // image for every character HasPhoneticImage accepts; a character in one list only is either a
 // broken image on the page or a transcription character silently dropped.
 std::set<int> ScriptCodePoints() {
+  // The source folder comes from the build, since __FILE__ may be relative (compiler caches make it so).
   const std::filesystem::path script =
-      std::filesystem::path(__FILE__).parent_path() / "../../tools/phonetic_images/make_phonetic_images.sh";
+      std::filesystem::path(GLOSSA_SOURCE_DIR) / "tools/phonetic_images/make_phonetic_images.sh";
   std::ifstream in(script);
   EXPECT_TRUE(in) << "cannot read " << script;
   std::stringstream text;
