@@ -22,16 +22,15 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <list>
 #include <mutex>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "platform/program_folder.h"
+#include "platform/whole_file.h"
 #include "ui/controls.h"
 #include "ui/input.h"
 #include "ui/message_loop.h"
@@ -107,12 +106,7 @@ bool SameSecret(std::string_view a, std::string_view b) {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *out = buffer.str();
-  return true;
+  return ReadWholeFile(path.string(), out, kMaxContentFileBytes);
 }
 
 void ReplaceAll(std::string* text, std::string_view from, std::string_view to) {
