@@ -753,9 +753,16 @@ class EnglishBuilder {
       }
     }
 
-    // LXD_BUILD_EXPLAIN=word prints how each of the word's candidates scored, for tuning.
-    const char* explain_word = std::getenv("LXD_BUILD_EXPLAIN");
-    const bool explain = explain_word != nullptr && head.key == explain_word;
+    // LXD_BUILD_EXPLAIN=word[,word...] prints how each of the words' candidates scored, for tuning.
+    const char* explain_words = std::getenv("LXD_BUILD_EXPLAIN");
+    bool explain = false;
+    if (explain_words != nullptr) {
+      for (std::string_view rest = explain_words; !rest.empty() && !explain;) {
+        const size_t comma = rest.find(',');
+        explain = rest.substr(0, comma) == head.key;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      }
+    }
     ScoredLines best;
     std::vector<std::string> synonyms;
     if (!word.function_word) synonyms = CommonSenseSynonyms(src_.wordnet, head.key);
