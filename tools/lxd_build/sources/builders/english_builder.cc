@@ -161,6 +161,7 @@ struct Translation {
   double score = 0;
   bool phrase = false;  // the score comes from a phrase gloss
   bool plural = false;  // ... from a gloss of the word's plural
+  double boost = 0;     // the part of the score that only lifts a hand-checked word's line
 };
 
 struct Line {
@@ -169,6 +170,7 @@ struct Line {
   std::vector<Translation> items;
   std::string_view note;  // shown after the translations: "（= going to）"
   double best = 0;        // score of the line's best translation
+  double best_own = 0;    // ... without the lift of a hand-checked word
   double rank = 0;
 };
 
@@ -793,7 +795,8 @@ class EnglishBuilder {
 
       if (word.direct && c.phrase == kPhrase) score -= kPhraseCost;
       // A hand-checked translation stands on its own even where a phrase gloss offers it.
-      const Translation t{simp, score, word.direct && c.phrase == kPhrase && !preferred, c.phrase == kSingular};
+      const Translation t{simp, score, word.direct && c.phrase == kPhrase && !preferred, c.phrase == kSingular,
+                          preferred ? kPreferredBoost : 0};
       if (explain) {
         std::fprintf(
             stderr,
@@ -834,10 +837,13 @@ class EnglishBuilder {
       line.items.erase(line.items.begin(), own);
       if (line.items.empty()) continue;
       const double line_best = line.items.front().score;
+      // How far the others may fall behind is measured without the lift a hand-checked word gets:
+      // it would push every other translation, and the word's other parts of speech, off.
+      const double line_best_own = line.items.front().score - line.items.front().boost;
       const double leading_count = UsableCount(line.items.front().chinese, function_line);
       size_t phrases = 0;
       std::erase_if(line.items, [&](const Translation& t) {
-        if (t.score < kSoundScore && t.score < line_best - kLineScoreSpread) return true;
+        if (t.score < kSoundScore && t.score < line_best_own - kLineScoreSpread) return true;
         if ((UsableCount(t.chinese, function_line) + 1) * kNegligibleCountRatio < leading_count + 1) return true;
         // Phrase translations fill a line only where the word's own senses leave room.
         return t.phrase && ++phrases > kMaxPhraseTranslationsPerLine;
@@ -848,12 +854,13 @@ class EnglishBuilder {
       double share = 0;
       if (pos < kLineFunction && word.total_weight > 0) share = word.weights[kWordNetPos[pos]] / word.total_weight;
       line.best = line_best;
+      line.best_own = line_best_own;
       line.rank = line_best + kPosShareWeight * share;
       lines.push_back(std::move(line));
     }
     double word_best = -1e18;
-    for (const Line& line : lines) word_best = std::max(word_best, line.best);
-    std::erase_if(lines, [&](const Line& line) { return line.best < word_best - kWordScoreSpread; });
+    for (const Line& line : lines) word_best = std::max(word_best, line.best_own);
+    std::erase_if(lines, [&](const Line& line) { return line.best_own < word_best - kWordScoreSpread; });
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.rank > b.rank; });
     if (lines.size() > kMaxLines) lines.resize(kMaxLines);
     return lines;
