@@ -100,6 +100,8 @@ constexpr double kRareCharacterCount = 100;
 // Share of a single character's count left to its other uses when the corpus counts it mostly
 // as a particle, measure word or name (着, 月 as in "March", 王 as a surname).
 constexpr double kCountedElsewhereShare = 0.1;
+// Share of a single character's count left to a part of speech its corpus tag does not give.
+constexpr double kOtherPartOfSpeechShare = 0.1;
 // Weight of a name reading, and of a variant or overshadowed one, when a written form's corpus
 // count is shared among its entries.
 constexpr double kNameReadingShare = 0.2;
@@ -295,13 +297,37 @@ double SupportBonus(int length, double support) {
 // How often the Chinese word is used in the sense the gloss gives. The corpus counts a form
 // in all its senses, and CC-CEDICT lists the commoner senses first, so gloss k (from 0) gets
 // the share 1/(k+1) of the sum of 1/(i+1) over all glosses.
-double CorpusScore(const Candidate& c, const EntryInfo& entry, bool function_word) {
+// Corpus uses of the entry's form estimated to be in the gloss's sense.
+double SenseCount(const Candidate& c, const EntryInfo& entry, bool function_word) {
   double total = 0;
   for (int g = 0; g < c.gloss_count; ++g) total += 1.0 / (1 + g);
   const double share = total > 0 ? 1.0 / (1 + c.gloss_index) / total : 1;
   double n = entry.corpus;
   if (entry.counted_elsewhere && !function_word) n *= kCountedElsewhereShare;
-  return kCorpusWeight * std::log2(1 + n * share);
+  return n * share;
+}
+
+double CorpusScore(const Candidate& c, const EntryInfo& entry, bool function_word) {
+  return kCorpusWeight * std::log2(1 + SenseCount(c, entry, function_word));
+}
+
+// A single character's corpus count is of the part of speech its tag gives: where the line is
+// another (重 "to repeat" is counted as the adjective "heavy", 便 "convenient" as the adverb
+// "then"), few of its uses are in the sense sought. Morpheme and other tags say nothing.
+bool TagContradictsLine(std::string_view tag, LinePos pos) {
+  if (tag.empty() || tag.back() == 'g' || pos == kLineFunction || pos == kLineUnlabelled) return false;
+  const char c = tag[0];
+  if (c != 'n' && c != 'v' && c != 'a' && c != 'd') return false;
+  switch (pos) {
+    case kLineNoun:
+      return c != 'n';
+    case kLineVerb:
+      return c != 'v';
+    case kLineAdjective:  // 热 is counted as the noun "heat" and the adjective "hot" alike
+      return c == 'd';
+    default:
+      return c != 'd' && c != 'a';
+  }
 }
 
 // The word is the whole of the entry's first gloss piece, with no note that narrows it.
@@ -789,6 +815,13 @@ class EnglishBuilder {
       double score = (preferred ? kPreferredBoost : 0) + ScoreCandidate(c, info, capitalised) +
                      CorpusScore(c, info, word.function_word) + SupportBonus(info.length, support[simp]) +
                      kPerExtraSense * std::min(kMaxExtraSenses, matches_per_entry[c.entry] - 1);
+      if (info.length == 1 && !word.function_word) {
+        const auto use = src_.chinese_counts.find(simp);
+        if (use != src_.chinese_counts.end() && TagContradictsLine(use->second.tag, pos)) {
+          const double n = SenseCount(c, info, false);
+          score -= kCorpusWeight * (std::log2(1 + n) - std::log2(1 + n * kOtherPartOfSpeechShare));
+        }
+      }
       // Nouns listed with their measure words are free words in everyday use.
       if (pos == kLineNoun && info.counted) score += kCountedNounBonus;
       if (covered.count(simp)) score -= kCoveredCharacterCost;
