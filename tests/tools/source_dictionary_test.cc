@@ -496,6 +496,23 @@ TEST(EnglishBuilderTest, RanksByCorpusCountAndUsesPhraseGlosses) {
   EXPECT_EQ(english.at("depend"), "v. 依赖");   // nothing but the phrase translates it
 }
 
+TEST(EnglishBuilderTest, DiscountsACharacterCountedAsAnotherPartOfSpeech) {
+  const std::vector<CedictEntry> cedict = {
+      {"重", "重", "chong2", {"to repeat", "again", "re-", "layer"}, {}},
+      {"重複", "重复", "chong2 fu4", {"to repeat"}, {}},
+      {"重新", "重新", "chong2 xin1", {"again"}, {}},
+      {"重建", "重建", "chong2 jian4", {"to rebuild"}, {}},
+      {"重演", "重演", "chong2 yan3", {"to replay"}, {}},
+  };
+  // The corpus counts 重 mostly as the adjective "heavy" (zhong4), not as the verb.
+  const ChineseWordCounts counts = {{"重", {60000, "a"}}, {"重复", {300, "v"}}, {"重新", {9000, "d"}}};
+  const std::vector<WordCount> frequencies = {{"repeat", 1}};
+  const CedictUsage usage(cedict);
+  const auto english = ByHeadword(BuildEnglishPart({cedict, usage, {}, WordNet(), frequencies, counts}));
+
+  EXPECT_EQ(english.at("repeat"), "v. 重复；重");
+}
+
 TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   const std::vector<CedictEntry> cedict = {
       {"嚴重", "严重", "yan2 zhong4", {"serious"}, {}},   {"顏色", "颜色", "yan2 se4", {"color"}, {}},
