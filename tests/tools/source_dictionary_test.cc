@@ -336,7 +336,10 @@ TEST(SourceDictionaryTest, MissingFileIsNamed) {
 // Builds WordNet files in memory: each synset line's byte offset is what index.sense cites.
 class WordNetFixture {
  public:
-  void AddSynset(WordNetPos pos, const std::vector<std::string>& words, const std::vector<int>& tag_counts) {
+  // Returns the synset's offset, for `antonyms` of later synsets: offsets of synsets of the same
+  // part of speech whose first words are the antonyms.
+  size_t AddSynset(WordNetPos pos, const std::vector<std::string>& words, const std::vector<int>& tag_counts,
+                   const std::vector<size_t>& antonyms = {}) {
     std::string& data = data_[pos];
     const size_t offset = data.size();
     char head[16];
@@ -344,7 +347,15 @@ class WordNetFixture {
     std::string line = std::string(head) + " 05 " + "nvar"[pos] + " " + (words.size() < 16 ? "0" : "") +
                        "0123456789abcdef"[words.size() % 16];
     for (const std::string& w : words) line += " " + w + " 0";
-    line += " 000 | a gloss  \n";
+    char count[8];
+    std::snprintf(count, sizeof count, " %03zu", antonyms.size());
+    line += count;
+    for (size_t target : antonyms) {
+      char pointer[32];
+      std::snprintf(pointer, sizeof pointer, " ! %08zu %c 0101", target, "nvar"[pos]);
+      line += pointer;
+    }
+    line += " | a gloss  \n";
     data += line;
     for (size_t i = 0; i < words.size(); ++i) {
       std::string lemma;
@@ -352,6 +363,7 @@ class WordNetFixture {
       index_ += lemma + "%" + std::to_string(pos + 1) + ":05:00:: " + std::string(head) + " " +
                 std::to_string(++sense_numbers_[lemma + "nvar"[pos]]) + " " + std::to_string(tag_counts[i]) + "\n";
     }
+    return offset;
   }
   void LoadInto(WordNet* wordnet) const { wordnet->Load(index_, std::vector<std::string>(data_, data_ + kPosCount)); }
 
@@ -484,6 +496,23 @@ TEST(EnglishBuilderTest, RanksByCorpusCountAndUsesPhraseGlosses) {
   EXPECT_EQ(english.at("depend"), "v. 依赖");   // nothing but the phrase translates it
 }
 
+TEST(EnglishBuilderTest, DiscountsACharacterCountedAsAnotherPartOfSpeech) {
+  const std::vector<CedictEntry> cedict = {
+      {"重", "重", "chong2", {"to repeat", "again", "re-", "layer"}, {}},
+      {"重複", "重复", "chong2 fu4", {"to repeat"}, {}},
+      {"重新", "重新", "chong2 xin1", {"again"}, {}},
+      {"重建", "重建", "chong2 jian4", {"to rebuild"}, {}},
+      {"重演", "重演", "chong2 yan3", {"to replay"}, {}},
+  };
+  // The corpus counts 重 mostly as the adjective "heavy" (zhong4), not as the verb.
+  const ChineseWordCounts counts = {{"重", {60000, "a"}}, {"重复", {300, "v"}}, {"重新", {9000, "d"}}};
+  const std::vector<WordCount> frequencies = {{"repeat", 1}};
+  const CedictUsage usage(cedict);
+  const auto english = ByHeadword(BuildEnglishPart({cedict, usage, {}, WordNet(), frequencies, counts}));
+
+  EXPECT_EQ(english.at("repeat"), "v. 重复；重");
+}
+
 TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   const std::vector<CedictEntry> cedict = {
       {"嚴重", "严重", "yan2 zhong4", {"serious"}, {}},   {"顏色", "颜色", "yan2 se4", {"color"}, {}},
@@ -519,6 +548,41 @@ TEST(EnglishBuilderTest, BorrowsTranslationsForWordsNoGlossGives) {
   EXPECT_EQ(english.at("math"), "/mAZ/\\nn. 数学\\n*\\nsyn. mathematics");  // clipped from a synonym
   EXPECT_EQ(english.count("barrister"), 0u);     // a synonym spelled otherwise may mean another sense
   EXPECT_EQ(english.at("facility"), "n. 设施");  // a gloss of its plural
+}
+
+TEST(EnglishBuilderTest, NegatesTheBaseOfUnAdjectivesNoGlossGives) {
+  const std::vector<CedictEntry> cedict = {
+      {"安全", "安全", "an1 quan2", {"safe"}, {}},
+      {"授權", "授权", "shou4 quan2", {"to authorize"}, {}},
+      {"香噴噴", "香喷喷", "xiang1 pen1 pen1", {"savory"}, {}},
+  };
+  const ChineseWordCounts counts = {{"安全", {9000, "an"}}, {"授权", {2000, "v"}}, {"香喷喷", {300, "z"}}};
+  WordNetFixture fixture;
+  const size_t safe = fixture.AddSynset(kAdjective, {"safe"}, {20});
+  fixture.AddSynset(kAdjective, {"dangerous", "unsafe"}, {10, 3}, {safe});
+  const size_t authorized = fixture.AddSynset(kAdjective, {"authorized"}, {4});
+  fixture.AddSynset(kAdjective, {"unauthorized"}, {2}, {authorized});
+  fixture.AddSynset(kVerb, {"authorize"}, {5});
+  const size_t savory = fixture.AddSynset(kAdjective, {"savory"}, {3});
+  fixture.AddSynset(kAdjective, {"unsavory"}, {2}, {savory});
+  fixture.AddSynset(kAdjective, {"unwell"}, {2});
+  fixture.AddSynset(kAdjective, {"well"}, {2});
+  WordNet wordnet;
+  fixture.LoadInto(&wordnet);
+  const Pronunciations pron = {{"unsafe", "AH0 N S EY1 F"},
+                               {"unauthorized", "AH0 N AO1 TH ER0 AY2 Z D"},
+                               {"unsavory", "AH0 N S EY1 V ER0 IY0"},
+                               {"unwell", "AH0 N W EH1 L"}};
+  const std::vector<WordCount> frequencies = {{"safe", 9},       {"unsafe", 8},       {"authorize", 7},
+                                              {"authorized", 6}, {"unauthorized", 5}, {"savory", 4},
+                                              {"unsavory", 3},   {"well", 2},         {"unwell", 1}};
+  const CedictUsage usage(cedict);
+  const auto english = ByHeadword(BuildEnglishPart({cedict, usage, pron, wordnet, frequencies, counts}));
+
+  EXPECT_NE(english.at("unsafe").find("adj. 不安全\\n"), std::string::npos);         // the antonym through its synset
+  EXPECT_NE(english.at("unauthorized").find("adj. 未被授权的"), std::string::npos);  // a participle is passive
+  EXPECT_EQ(english.count("unsavory"), 0u);                                          // 不 makes no word of 香喷喷
+  EXPECT_EQ(english.count("unwell"), 0u);                                            // not WordNet's antonym of "well"
 }
 
 }  // namespace

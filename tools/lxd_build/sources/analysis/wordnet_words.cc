@@ -172,6 +172,20 @@ SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma) {
   return out;
 }
 
+bool IsAntonym(const WordNet& wordnet, std::string_view lemma, std::string_view other) {
+  WordNetSynset synset, target;
+  for (const WordNetSense& sense : wordnet.Senses(lemma)) {
+    if (!wordnet.GetSynset(sense.pos, sense.offset, &synset)) continue;
+    // Any word of the synset: {dangerous, unsafe} has its antonym "safe" through "dangerous".
+    for (const WordNetPointer& p : synset.pointers) {
+      if (p.symbol != "!" || !wordnet.GetSynset(p.pos, p.offset, &target)) continue;
+      const size_t index = p.target > 0 ? static_cast<size_t>(p.target - 1) : 0;
+      if (index < target.words.size() && AsciiLower(DisplayWord(target.words[index])) == other) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos) {
   std::vector<WordNetSense> senses = wordnet.Senses(lemma);
   if (senses.empty()) return {};

@@ -42,6 +42,10 @@ SenseSynonyms DerivedWords(const WordNet& wordnet, std::string_view lemma);
 // sense order; empty for adjectives that say more than "of or relating to".
 std::vector<std::string> PertainymNouns(const WordNet& wordnet, std::string_view lemma);
 
+// True when WordNet gives `other` as an antonym of a synset of `lemma` ("safe" of "unsafe").
+// Both lower-case.
+bool IsAntonym(const WordNet& wordnet, std::string_view lemma, std::string_view other);
+
 // Lines such as "syn. fruit, pome", "ant. bad", "rel. runner" for the word's most common senses,
 // `main_pos` first. Empty when WordNet has nothing to add.
 std::vector<std::string> RelatedWordLines(const WordNet& wordnet, std::string_view lemma, WordNetPos main_pos);

@@ -1,5 +1,7 @@
 #include "tools/lxd_build/sources/rules/preferred_translations.h"
 
+#include <cstdlib>
+
 #include "tools/lxd_build/sources/text_utils.h"
 
 namespace glossa::lxd_build {
@@ -1045,6 +1047,10 @@ constexpr Preference kPreferences[] = {
 
 std::vector<std::string_view> PreferredTranslations(std::string_view lower_word) {
   std::vector<std::string_view> out;
+  // LXD_BUILD_NO_HAND_TABLE=1 shows what the automatic ranking does on its own, for tuning it
+  // on words the table covers.
+  static const bool disabled = std::getenv("LXD_BUILD_NO_HAND_TABLE") != nullptr;
+  if (disabled) return out;
   for (const Preference& p : kPreferences) {
     if (p.word != lower_word) continue;
     for (std::string_view c : Split(p.chinese, ' ')) {
