@@ -4,10 +4,10 @@
 //   per keystroke;
 // - scrolling a long list by dragging (bench/display_list_demo): time from the pointer move to the
 //   list drawn anew, and bytes per step.
-// Bytes are what the page received (WebSocket frames, or Server-Sent Events of an older build), as
-// Chromium's network events count them.
+// Bytes are the payloads the page received: its WebSocket messages, or with --sse the Server-Sent
+// Events of an older build, as Chromium's network events count them.
 //
-// Usage: node bench/display_figures.mjs BIN_DIR [--keys N] [--rows N] [--steps N] [--skip-keys] [--skip-list]
+// Usage: node bench/display_figures.mjs BIN_DIR [--keys N] [--rows N] [--steps N] [--skip-keys] [--skip-list] [--sse]
 // BIN_DIR holds glossa with web/, and for the keystrokes lxdict.lxd, template.htm, index.htm and img/.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -24,13 +24,14 @@ const option = (name, fallback) => {
   return at >= 0 ? Number(args[at + 1]) : fallback;
 };
 if (!binDir) {
-  console.error('usage: node bench/display_figures.mjs BIN_DIR [--keys N] [--rows N] [--steps N] [--skip-keys] [--skip-list]');
+  console.error('usage: node bench/display_figures.mjs BIN_DIR [--keys N] [--rows N] [--steps N] [--skip-keys] [--skip-list] [--sse]');
   process.exit(2);
 }
 const KEYS = option('--keys', 200);
 const ROWS = option('--rows', 5000);
 const STEPS = option('--steps', 100);
 const ANSWER_MS = 500;
+const SSE = args.includes('--sse');
 
 function start(program, argv) {
   const child = spawn(program, argv, { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -60,16 +61,31 @@ async function openPage(temp, address) {
     viewport: { width: 560, height: 860 },
   });
   const page = context.pages()[0] || (await context.newPage());
-  // Counts what the program sends to the page, whichever channel it uses.
-  const cdp = await context.newCDPSession(page);
-  const counter = { bytes: 0 };
-  cdp.on('Network.webSocketFrameReceived', (e) => {
-    counter.bytes += Buffer.byteLength(e.response.payloadData, e.response.opcode === 1 ? 'utf8' : 'base64');
-  });
-  cdp.on('Network.eventSourceMessageReceived', (e) => {
-    counter.bytes += Buffer.byteLength(`event: ${e.eventName}\ndata: ${e.data}\n\n`, 'utf8');
-  });
-  await cdp.send('Network.enable');
+  // Counts what the program sends to the page. The page counts its WebSocket messages itself:
+  // the browser's own network instrumentation would slow every frame it counts. Only a build
+  // that still streams Server-Sent Events (--sse) is counted through that instrumentation.
+  const counter = { bytes: 0, page };
+  if (SSE) {
+    const cdp = await context.newCDPSession(page);
+    cdp.on('Network.eventSourceMessageReceived', (e) => {
+      counter.bytes += Buffer.byteLength(`event: ${e.eventName}\ndata: ${e.data}\n\n`, 'utf8');
+    });
+    await cdp.send('Network.enable');
+  } else {
+    await context.addInitScript(() => {
+      window.__received = 0;
+      const encoder = new TextEncoder();
+      window.WebSocket = new Proxy(WebSocket, {
+        construct(target, args) {
+          const socket = new target(...args);
+          socket.addEventListener('message', (e) => {
+            window.__received += typeof e.data === 'string' ? encoder.encode(e.data).length : e.data.size || 0;
+          });
+          return socket;
+        },
+      });
+    });
+  }
   await page.goto(address);
   // The time from a key or pointer move to the first change of the drawing after it.
   await page.evaluate(() => {
@@ -92,18 +108,23 @@ async function measure(page, counter, act) {
   await page.evaluate(() => {
     window.__bench.t0 = 0;
     window.__bench.took = null;
+    window.__received = 0;
   });
   counter.bytes = 0;
   await act();
-  let took = null;
-  try {
-    took = await page.waitForFunction(() => window.__bench.took, null, { timeout: ANSWER_MS, polling: 5 });
-    took = await took.jsonValue();
-  } catch (e) {
-    took = null;
+  // The page times itself; asking it often while it works would slow what is measured, so it is
+  // asked once the answer has surely come, and again only for a late one.
+  await page.waitForTimeout(60);
+  let took = await page.evaluate(() => window.__bench.took);
+  if (took === null) {
+    try {
+      took = await (await page.waitForFunction(() => window.__bench.took, null, { timeout: ANSWER_MS, polling: 50 })).jsonValue();
+    } catch (e) {
+      took = null;
+    }
   }
-  await page.waitForTimeout(60); // let the network events of the answer arrive
-  return [took, counter.bytes];
+  const received = SSE ? counter.bytes : await page.evaluate(() => window.__received);
+  return [took, received];
 }
 
 function stats(values) {

@@ -270,14 +270,39 @@
     },
   };
 
+  // The window that holds each control, for redrawing a control on its own.
+  function ownerOf(key) {
+    for (const [handle, w] of model.windows) {
+      if (w.controls.some((k) => String(k) === key)) return w;
+    }
+    return null;
+  }
+
+  // Most patches only change controls (a keystroke's list, a pressed button): those are redrawn in
+  // place, without walking the whole scene. Anything that touches windows, or a dialog whose card
+  // follows its controls, is drawn whole.
+  function redrawControlsOnly(m) {
+    if (m.windows || m.tops || m.work_area || m.removed_windows || m.removed_controls) return false;
+    const redraws = [];
+    for (const key of Object.keys(m.controls || {})) {
+      const w = ownerOf(key);
+      if (!w || w.role !== 'window') return false;
+      redraws.push([model.controls.get(key), w.rect]);
+    }
+    const seen = new Set();
+    for (const [c, origin] of redraws) renderControl(c, origin, seen);
+    stage.dataset.version = model.version;
+    return true;
+  }
+
   socket.addEventListener('message', (e) => {
     if (ended || typeof e.data !== 'string') return;
     const m = JSON.parse(e.data);
     if (!Object.hasOwn(handlers, m.type)) return;
     handlers[m.type](m);
-    if ((m.type === 'scene' || m.type === 'patch') && haveScene) {
-      render({ version: model.version, work_area: model.work_area, windows: model.tops.map(nested).filter(Boolean) });
-    }
+    if (!haveScene || (m.type !== 'scene' && m.type !== 'patch')) return;
+    if (m.type === 'patch' && redrawControlsOnly(m)) return;
+    render({ version: model.version, work_area: model.work_area, windows: model.tops.map(nested).filter(Boolean) });
   });
   // A connection that ends without a goodbye means the program is gone (it listens on loopback only).
   socket.addEventListener('close', () => {
