@@ -25,7 +25,7 @@ void cDictInputView::SetStatusText(std::u16string_view text) {
 }
 
 void cDictBkView::OnMzCommand(WPARAM wParam, LPARAM) {
-  if ((wParam & 0xFFFF) == kCmdBaikeSearch && !GetInputText().empty()) shown_word_ = GetInputText();
+  if (ui::CommandId(wParam) == kCmdBaikeSearch && !GetInputText().empty()) shown_word_ = GetInputText();
 }
 
 cDictWbView::~cDictWbView() {
@@ -60,7 +60,7 @@ BOOL cDictAccountView::OnInitDialog() {
 }
 
 void cDictAccountView::OnMzCommand(WPARAM wParam, LPARAM) {
-  if ((wParam & 0xFFFF) == 1) EndModal(0);
+  if (ui::CommandId(wParam) == 1) EndModal(0);
 }
 
 }  // namespace glossa

@@ -47,7 +47,7 @@ BOOL cToolBar::OnInitDialog() {
 }
 
 void cToolBar::OnMzCommand(WPARAM wParam, LPARAM) {
-  const int id = static_cast<int>(wParam & 0xFFFF);
+  const int id = ui::CommandId(wParam);
   if (id >= kIdTabDict && id <= kIdTabMenu) {
     for (int k = 0; k < kButtons; ++k) buttons_[k].SetPressed(kIdTabDict + k == id);
     ui::PostMessage(GetParent(), WM_SWITCH_VIEW, static_cast<WPARAM>(id - kIdTabDict + 1), 0);

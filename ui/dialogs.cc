@@ -94,7 +94,7 @@ BOOL MessageBoxWnd::OnInitDialog() {
 }
 
 void MessageBoxWnd::OnMzCommand(WPARAM wParam, LPARAM) {
-  const int id = static_cast<int>(wParam & 0xFFFF);
+  const int id = CommandId(wParam);
   if (id >= 1 && id <= static_cast<int>(buttons_.size())) EndModal(id);
 }
 
