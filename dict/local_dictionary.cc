@@ -24,11 +24,11 @@ const char* DictOpenErrorText(DictOpenError error) {
     case DictOpenError::kNone:
       return "";
     case DictOpenError::kMissing:
-      return "no such file";
+      return WholeFileErrorText(WholeFileError::kMissing);
     case DictOpenError::kNotRegular:
-      return "not a regular file";
+      return WholeFileErrorText(WholeFileError::kNotRegular);
     case DictOpenError::kUnreadable:
-      return "cannot be read";
+      return WholeFileErrorText(WholeFileError::kUnreadable);
     case DictOpenError::kNotDictionary:
       return "not a dictionary file (no index found)";
   }

@@ -92,14 +92,7 @@ bool ParseCedict(std::string_view text, std::vector<CedictEntry>* entries, std::
 }
 
 bool ReadCedictFile(const std::string& path, std::vector<CedictEntry>* entries, std::string* error) {
-  std::string text;
-  if (!ReadSourceFile(path, "CC-CEDICT file", &text, error)) return false;
-  std::string why;
-  if (!ParseCedict(text, entries, &why)) {
-    *error = "CC-CEDICT file " + path + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadAndParseSourceFile(path, "CC-CEDICT file", ParseCedict, entries, error);
 }
 
 }  // namespace glossa::lxd_build

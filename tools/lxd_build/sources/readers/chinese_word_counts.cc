@@ -61,14 +61,7 @@ bool ParseChineseWordCounts(std::string_view text, ChineseWordCounts* out, std::
 }
 
 bool ReadChineseWordCountsFile(const std::string& path, ChineseWordCounts* out, std::string* error) {
-  std::string text;
-  if (!ReadSourceFile(path, "Chinese word frequency file", &text, error)) return false;
-  std::string why;
-  if (!ParseChineseWordCounts(text, out, &why)) {
-    *error = "Chinese word frequency file " + path + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadAndParseSourceFile(path, "Chinese word frequency file", ParseChineseWordCounts, out, error);
 }
 
 int64_t CountOf(const ChineseWordCounts& counts, std::string_view word) {

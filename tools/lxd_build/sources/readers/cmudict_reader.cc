@@ -87,14 +87,7 @@ bool ParseCmudict(std::string_view text, Pronunciations* out, std::string* error
 }
 
 bool ReadCmudictFile(const std::string& path, Pronunciations* out, std::string* error) {
-  std::string text;
-  if (!ReadSourceFile(path, "CMUdict file", &text, error)) return false;
-  std::string why;
-  if (!ParseCmudict(text, out, &why)) {
-    *error = "CMUdict file " + path + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadAndParseSourceFile(path, "CMUdict file", ParseCmudict, out, error);
 }
 
 }  // namespace glossa::lxd_build

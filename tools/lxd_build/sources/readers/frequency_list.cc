@@ -36,14 +36,7 @@ bool ParseFrequencyList(std::string_view text, std::vector<WordCount>* out, std:
 }
 
 bool ReadFrequencyFile(const std::string& path, std::vector<WordCount>* out, std::string* error) {
-  std::string text;
-  if (!ReadSourceFile(path, "word frequency file", &text, error)) return false;
-  std::string why;
-  if (!ParseFrequencyList(text, out, &why)) {
-    *error = "word frequency file " + path + ": " + why;
-    return false;
-  }
-  return true;
+  return ReadAndParseSourceFile(path, "word frequency file", ParseFrequencyList, out, error);
 }
 
 }  // namespace glossa::lxd_build

@@ -10,4 +10,19 @@ namespace glossa::lxd_build {
 // so anything bigger is not the file the reader expects.
 bool ReadSourceFile(const std::string& path, const std::string& what, std::string* out, std::string* error);
 
+// Reads the data file at `path` and hands its text to `parse(text, out, &why)`. A parse failure sets
+// *error to "WHAT PATH: why". Returns whether both steps worked.
+template <typename Out, typename Parse>
+bool ReadAndParseSourceFile(const std::string& path, const std::string& what, Parse parse, Out* out,
+                            std::string* error) {
+  std::string text;
+  if (!ReadSourceFile(path, what, &text, error)) return false;
+  std::string why;
+  if (!parse(text, out, &why)) {
+    *error = what + " " + path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace glossa::lxd_build
